@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "tests/link/ExchangeFixture.h"
 
 using namespace SSPA_Public;
@@ -260,4 +263,15 @@ TEST_F(ExchangeTest, ReplyBytesAboveAsciiArePassedThrough) {
     port.QueueReply(BuildFrame(0, text));
     ASSERT_TRUE(Send("VT?", 1, 15, "VT="));
     EXPECT_EQ(reply, text);
+}
+
+TEST_F(ExchangeTest, NeverRunsTheEventLoop) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    port.QueueSilence();
+    port.QueueReply(BuildFrame(0, "CT=A"));
+    EXPECT_TRUE(Send("CT?", 3, 20, "CT="));
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }

@@ -111,3 +111,15 @@ TEST_F(WaitTest, WaitsDoNotBurnACore) {
     // a spinning wait would use about 0.4 s of processor time
     EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.15);
 }
+
+TEST_F(WaitTest, AWaitInsideAnEventOfAWaitLetsBothFinish) {
+    bool innerDone = false;
+    QTimer::singleShot(0, [&] {
+        WaitSeconds(0.05);
+        innerDone = true;
+    });
+    const int64_t earliest = DeadlineAfter(0.02);
+    WaitSeconds(0.02);
+    EXPECT_TRUE(innerDone);
+    EXPECT_TRUE(DeadlinePassed(earliest));
+}
