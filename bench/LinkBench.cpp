@@ -39,15 +39,6 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double ThreadCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_THREAD, &usage);
-    const auto seconds = [](const timeval& t) {
-        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // The nearest-rank percentile of sorted values.
 double Percentile(const std::vector<double>& sorted, double percent) {
     const auto rank = static_cast<std::size_t>(std::ceil(percent / 100 * double(sorted.size())));
@@ -69,8 +60,8 @@ struct CpuShare {
 // Runs step for the given wall time and tells the CPU it used per wall second.
 template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
     CpuShare share;
-    const double processBefore = e2e::ProcessCpuSeconds();
-    const double threadBefore = ThreadCpuSeconds();
+    const double processBefore = e2e::CpuSeconds();
+    const double threadBefore = e2e::CpuSeconds(RUSAGE_THREAD);
     const Clock::time_point start = Clock::now();
     const Clock::time_point end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -79,8 +70,8 @@ template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
         ++share.rounds;
     }
     const double wall = Seconds(Clock::now() - start);
-    share.process = 100 * (e2e::ProcessCpuSeconds() - processBefore) / wall;
-    share.thread = 100 * (ThreadCpuSeconds() - threadBefore) / wall;
+    share.process = 100 * (e2e::CpuSeconds() - processBefore) / wall;
+    share.thread = 100 * (e2e::CpuSeconds(RUSAGE_THREAD) - threadBefore) / wall;
     return share;
 }
 

@@ -44,10 +44,11 @@ private:
     std::unique_ptr<platform::SerialPort> port_ = platform::CreateSerialPort();
 };
 
-// User and system time of the whole process, every thread included.
-inline double ProcessCpuSeconds() {
+// User and system time of the whole process (RUSAGE_SELF, every thread included), or of the
+// calling thread alone (RUSAGE_THREAD).
+inline double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
+    ::getrusage(who, &usage);
     const auto seconds = [](const timeval& t) {
         return double(t.tv_sec) + double(t.tv_usec) / 1e6;
     };

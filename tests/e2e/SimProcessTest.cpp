@@ -120,14 +120,14 @@ TEST(SimProcessTest, PollingSurvivesTheSimulatorsDeathAndRecoversWhenItComesBack
     EXPECT_TRUE(LinkFailed);
 
     // Failing, the poll sleeps through its waits: a spinning one would use a whole core.
-    const double cpuBefore = e2e::ProcessCpuSeconds();
+    const double cpuBefore = e2e::CpuSeconds();
     const auto wallBefore = Clock::now();
     for (int i = 0; i < 8; ++i) {
         EXPECT_FALSE(Poll());
         EXPECT_TRUE(LinkFailed);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-    const double cpu = e2e::ProcessCpuSeconds() - cpuBefore;
+    const double cpu = e2e::CpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of CPU in " << wall << " s";
     ASSERT_EQ(PortMessages::Warnings().size(), 1u);
     EXPECT_NE(PortMessages::Warnings()[0].find("failed"), std::string::npos)
