@@ -1,0 +1,354 @@
+#include "sim/Control.h"
+
+#include <cstring>
+
+namespace sim {
+
+const char* const kControlHelp =
+    R"(Control lines (one per line on standard input):
+  alarm LETTERS        raise alarms, e.g. "alarm P" or "alarm TU"
+  clear LETTERS        the alarm conditions go away (latched under the latching style)
+  latch LETTERS        show alarms as latched
+  alarms none          no alarm at all, active or latched
+  status LETTERS       put status letters into their groups: Y Z (comms), O S M, T X,
+                       D B (mute cause), C U H L, A Q, R F; controller A M
+  comms REM|LLO|RLO    communications mode (RLO is remote lockout)
+  cause none|D|B       RF mute cause (direct I/O, amplifier module failure)
+  set NAME VALUE       a value or text:
+                         gain rf reflected temp1 temp2 v5 v11 v11lc v-10 v14 (numbers)
+                         t1 t2 t3 (number or D)  address (0-31)
+                         type firmware platform pin (text, may be empty)
+                         shutdown on|off  style latching|fleeting  aux high|low
+                         fan on|off  converter 1|0
+                         mode A|M  config 1|2  priority N|A|B  online DIGITS|none
+                         patha 1|2|?  pathb 3|2|?
+  reply CMD TEXT       answer CMD with TEXT from now on (e.g. "reply CM? CM=7")
+  ignore CMD           never answer CMD
+  answer CMD           undo reply/ignore for CMD ("answer *" for all)
+  fault NAME [N|off]   silence checksum address garbage slow drop truncate: the next N
+                       frames, or until "fault NAME off"; "fault off" clears every fault
+  delay MS             how late the slow fault answers (default 2500)
+  show                 the status, alarm and address the device reports, and the faults
+  log on|off           print each frame on standard output
+  help                 this text
+  quit                 stop the simulator)";
+
+namespace {
+
+struct FaultName {
+    const char* name;
+    Fault fault;
+};
+constexpr FaultName kFaultNames[] = {
+    {"silence", Fault::Silence},         {"checksum", Fault::WrongChecksum},
+    {"address", Fault::WrongAddress},    {"garbage", Fault::Garbage},
+    {"slow", Fault::SlowReply},          {"drop", Fault::DropFrame},
+    {"truncate", Fault::TruncatedReply},
+};
+
+ControlResult Done(std::string message = "ok") {
+    return {true, false, std::nullopt, message};
+}
+
+ControlResult Refused(std::string message) {
+    return {false, false, std::nullopt, std::move(message)};
+}
+
+// First word of text, and the rest after the blanks that follow it.
+std::string TakeWord(std::string& text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) {
+        text.clear();
+        return {};
+    }
+    const size_t end = text.find(' ', start);
+    std::string word = text.substr(start, end - start);
+    const size_t rest =
+        end == std::string::npos ? std::string::npos : text.find_first_not_of(' ', end);
+    text = rest == std::string::npos ? std::string() : text.substr(rest);
+    return word;
+}
+
+bool WholeNumber(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoi(text);
+    return true;
+}
+
+// One letter at a time through an alarm operation; refuses the line at a non-letter.
+template <class Op>
+ControlResult EachLetter(Simulator& simulator, const std::string& letters, Op op) {
+    if (letters.empty()) {
+        return Refused("which alarm letters?");
+    }
+    return simulator.WithDevice([&](DeviceModel& device) {
+        for (char letter : letters) {
+            if (letter != ' ' && !op(device, letter)) {
+                return Refused(std::string("not an alarm letter: ") + letter);
+            }
+        }
+        return Done();
+    });
+}
+
+ControlResult SetValue(DeviceModel& device, const std::string& name, const std::string& value) {
+    DeviceState& s = device.State();
+    struct Number {
+        const char* name;
+        double DeviceState::*field;
+    };
+    static constexpr Number kNumbers[] = {
+        {"gain", &DeviceState::Gain},
+        {"rf", &DeviceState::RFLevel},
+        {"reflected", &DeviceState::ReflectedLevel},
+        {"temp1", &DeviceState::Temp1},
+        {"temp2", &DeviceState::Temp2},
+        {"v5", &DeviceState::V5},
+        {"v11", &DeviceState::V11},
+        {"v11lc", &DeviceState::V11LC},
+        {"v-10", &DeviceState::VMinus10},
+        {"v14", &DeviceState::V14},
+    };
+    for (const Number& number : kNumbers) {
+        if (name == number.name) {
+            double parsed = 0;
+            if (!LeadingNumber(value, parsed)) {
+                return Refused("not a number: " + value);
+            }
+            s.*number.field = parsed;
+            return Done();
+        }
+    }
+    if (name == "t1" || name == "t2" || name == "t3") {
+        std::optional<double>& threshold = name == "t1" ? s.T1 : name == "t2" ? s.T2 : s.T3;
+        double parsed = 0;
+        if (value == "D") {
+            threshold.reset();
+        } else if (LeadingNumber(value, parsed)) {
+            threshold = parsed;
+        } else {
+            return Refused("not a number or D: " + value);
+        }
+        return Done();
+    }
+    struct Text {
+        const char* name;
+        std::string DeviceState::*field;
+    };
+    static constexpr Text kTexts[] = {{"type", &DeviceState::TypeText},
+                                      {"firmware", &DeviceState::FirmwareLabel},
+                                      {"platform", &DeviceState::PlatformText},
+                                      {"pin", &DeviceState::PinDiodeText}};
+    for (const Text& text : kTexts) {
+        if (name == text.name) {
+            s.*text.field = value;
+            return Done();
+        }
+    }
+    struct Word {
+        const char* name;
+        bool DeviceState::*field;
+        const char* yes;
+        const char* no;
+    };
+    static constexpr Word kWords[] = {
+        {"shutdown", &DeviceState::AmpShutdown, "on", "off"},
+        {"style", &DeviceState::AlarmLatching, "latching", "fleeting"},
+        {"aux", &DeviceState::AuxActiveHigh, "high", "low"},
+        {"fan", &DeviceState::FanThermal, "on", "off"},
+        {"converter", &DeviceState::MakerConverter, "1", "0"}};
+    for (const Word& word : kWords) {
+        if (name == word.name) {
+            if (value != word.yes && value != word.no) {
+                return Refused(std::string(word.yes) + " or " + word.no + "?");
+            }
+            s.*word.field = value == word.yes;
+            return Done();
+        }
+    }
+    struct Letter {
+        const char* name;
+        char DeviceState::*field;
+        const char* letters;
+    };
+    static constexpr Letter kLetters[] = {{"mode", &DeviceState::ControllerMode, "AM"},
+                                          {"config", &DeviceState::Configuration, "12"},
+                                          {"priority", &DeviceState::Priority, "NAB"},
+                                          {"patha", &DeviceState::PathA, "12?"},
+                                          {"pathb", &DeviceState::PathB, "32?"}};
+    for (const Letter& letter : kLetters) {
+        if (name == letter.name) {
+            if (value.size() != 1 || value[0] == 0 || !std::strchr(letter.letters, value[0])) {
+                return Refused(std::string("one of ") + letter.letters + "?");
+            }
+            s.*letter.field = value[0];
+            return Done();
+        }
+    }
+    if (name == "online") {
+        if (value != "none" && value.find_first_not_of("123") != std::string::npos) {
+            return Refused("digits 1 to 3, or none");
+        }
+        for (int i = 0; i < 3; ++i) {
+            s.Online[i] = value.find(static_cast<char>('1' + i)) != std::string::npos;
+        }
+        return Done();
+    }
+    if (name == "address") {
+        int address = 0;
+        if (!WholeNumber(value, address) || address > 31) {
+            return Refused("an address from 0 to 31?");
+        }
+        s.Address = address;
+        return Done();
+    }
+    return Refused("no such value: " + name + " (try help)");
+}
+
+std::string Describe(Simulator& simulator) {
+    std::string text = simulator.WithDevice([](DeviceModel& device) {
+        return "S=" + device.StatusLetters() + "  A=" + device.AlarmLetters() + "  address " +
+               std::to_string(device.Address());
+    });
+    std::string faults;
+    for (const FaultName& entry : kFaultNames) {
+        const int left = simulator.FaultFramesLeft(entry.fault);
+        if (left != 0) {
+            faults += std::string(" ") + entry.name;
+            if (left > 0) {
+                faults += "(" + std::to_string(left) + ")";
+            }
+        }
+    }
+    return text + "  faults:" + (faults.empty() ? std::string(" none") : faults);
+}
+
+} // namespace
+
+bool FaultByName(const std::string& name, Fault& fault) {
+    for (const FaultName& entry : kFaultNames) {
+        if (name == entry.name) {
+            fault = entry.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+ControlResult RunControlLine(Simulator& simulator, const std::string& line) {
+    std::string rest = line;
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) {
+        rest.pop_back();
+    }
+    const std::string verb = TakeWord(rest);
+    if (verb.empty() || verb[0] == '#') {
+        return {true, false, std::nullopt, {}};
+    }
+    if (verb == "quit" || verb == "exit") {
+        return {true, true, std::nullopt, {}};
+    }
+    if (verb == "help") {
+        return Done(kControlHelp);
+    }
+    if (verb == "alarm") {
+        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.RaiseAlarm(c); });
+    }
+    if (verb == "clear") {
+        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.ClearAlarm(c); });
+    }
+    if (verb == "latch") {
+        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.LatchAlarm(c); });
+    }
+    if (verb == "alarms" && rest == "none") {
+        simulator.WithDevice([](DeviceModel& d) { d.ClearAllAlarms(); });
+        return Done();
+    }
+    if (verb == "status") {
+        if (rest.empty()) {
+            return Refused("which status letters?");
+        }
+        return simulator.WithDevice([&](DeviceModel& device) {
+            for (char letter : rest) {
+                if (letter != ' ' && !device.SetStatusLetter(letter)) {
+                    return Refused(std::string("not a status letter of this device: ") + letter);
+                }
+            }
+            return Done();
+        });
+    }
+    if (verb == "comms" || verb == "cause") {
+        const bool comms = verb == "comms";
+        const char* names[] = {comms ? "REM" : "none", comms ? "LLO" : "D", comms ? "RLO" : "B"};
+        const char letters[] = {0, comms ? 'Y' : 'D', comms ? 'Z' : 'B'};
+        for (int i = 0; i < 3; ++i) {
+            if (rest == names[i]) {
+                simulator.WithDevice([&](DeviceModel& d) {
+                    (comms ? d.State().CommsMode : d.State().MuteCause) = letters[i];
+                });
+                return Done();
+            }
+        }
+        return Refused(std::string(names[0]) + ", " + names[1] + " or " + names[2] + "?");
+    }
+    if (verb == "set") {
+        const std::string name = TakeWord(rest);
+        return simulator.WithDevice([&](DeviceModel& d) { return SetValue(d, name, rest); });
+    }
+    if (verb == "reply" || verb == "ignore" || verb == "answer") {
+        const std::string command = TakeWord(rest);
+        if (command.empty()) {
+            return Refused("which command?");
+        }
+        simulator.WithDevice([&](DeviceModel& d) {
+            if (verb == "reply") {
+                d.OverrideReply(command, rest);
+            } else if (verb == "ignore") {
+                d.IgnoreCommand(command);
+            } else if (command == "*") {
+                d.ClearOverrides();
+            } else {
+                d.RemoveOverride(command);
+            }
+        });
+        return Done();
+    }
+    if (verb == "fault") {
+        const std::string name = TakeWord(rest);
+        if (name == "off") {
+            simulator.ClearFaults();
+            return Done();
+        }
+        Fault fault{};
+        if (!FaultByName(name, fault)) {
+            return Refused("no such fault: " + name + " (try help)");
+        }
+        int frames = kUntilCleared;
+        if (rest == "off") {
+            frames = 0;
+        } else if (!rest.empty() && !WholeNumber(rest, frames)) {
+            return Refused("a number of frames, or off?");
+        }
+        simulator.SetFault(fault, frames);
+        return Done();
+    }
+    if (verb == "delay") {
+        int ms = 0;
+        if (!WholeNumber(rest, ms)) {
+            return Refused("milliseconds?");
+        }
+        simulator.SetSlowReplyDelay(std::chrono::milliseconds(ms));
+        return Done();
+    }
+    if (verb == "show") {
+        return Done(Describe(simulator));
+    }
+    if (verb == "log" && (rest == "on" || rest == "off")) {
+        return {true, false, rest == "on", "ok"};
+    }
+    return Refused("unknown control line: " + line + " (try help)");
+}
+
+} // namespace sim

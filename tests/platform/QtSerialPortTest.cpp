@@ -1,0 +1,491 @@
+// The Qt serial port over real pseudo-terminals: the test holds the master side and the port
+// opens the slave, found through the "Ports" entry of a fake settings store.
+
+#include "platform/QtSerialPort.h"
+#include "platform/FakeSettingsStore.h"
+#include "platform/SerialPort.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::SerialPort;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pseudo-terminal pair. The slave fd is kept so the test can read the line settings the
+// port applied and the bytes the kernel holds for it.
+class Pty {
+public:
+    Pty() {
+        char name[256] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "openpty failed";
+        }
+        path_ = name;
+    }
+    ~Pty() { Close(); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Closes the far end: the port's side hangs up.
+    void Close() {
+        for (int* fd : {&master_, &slave_}) {
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        }
+    }
+
+    void Write(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Whatever the port sent, up to count bytes, waiting at most 2 s.
+    std::string Read(size_t count) {
+        std::string bytes;
+        const auto deadline = Clock::now() + 2s;
+        while (bytes.size() < count && Clock::now() < deadline) {
+            pollfd fd{master_, POLLIN, 0};
+            if (::poll(&fd, 1, 50) == 1) {
+                char chunk[256];
+                const ssize_t got = ::read(master_, chunk, std::min(sizeof chunk, count));
+                if (got <= 0) {
+                    break;
+                }
+                bytes.append(chunk, size_t(got));
+            }
+        }
+        return bytes;
+    }
+
+    termios LineSettings() const {
+        termios settings{};
+        EXPECT_EQ(::tcgetattr(slave_, &settings), 0);
+        return settings;
+    }
+
+    // Bytes the kernel holds for the slave side, which the port has not taken yet.
+    int KernelInputCount() const {
+        int count = -1;
+        ::ioctl(slave_, FIONREAD, &count);
+        return count;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+};
+
+// Collects the warnings Qt code writes while it lives.
+class WarningCatcher {
+public:
+    WarningCatcher() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtWarningMsg) {
+                    lines().push_back(message.toStdString());
+                }
+            });
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    const std::vector<std::string>& Lines() const { return lines(); }
+
+private:
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> collected;
+        return collected;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+class PtyPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::StorePortDevice(1, QString::fromStdString(pty.Path())); }
+
+    void Open() { ASSERT_TRUE(port->SetPortOpen(true)) << port->LastError(); }
+
+    // The port works: a byte goes out and one comes back.
+    void ExpectWorking(Pty& far) {
+        ASSERT_TRUE(port->Output("?"));
+        EXPECT_EQ(far.Read(1), "?");
+        far.Write("!");
+        ASSERT_TRUE(port->WaitForInput(2000));
+        EXPECT_EQ(port->Input(), '!');
+    }
+
+    platform::FakeSettingsStore store;
+    platform::ScopedSettingsStoreForTest useStore{store};
+    Pty pty;
+    std::unique_ptr<SerialPort> port = platform::CreateSerialPort();
+};
+
+TEST(QtSerialPort, StartsAsPortOneAt9600AndRejectsValuesItCannotUse) {
+    auto port = platform::CreateSerialPort();
+    EXPECT_EQ(port->CommPort(), 1);
+    EXPECT_EQ(port->Settings(), "9600,n,8,1");
+    EXPECT_EQ(port->Handshaking(), 0);
+    EXPECT_FALSE(port->RTSEnable());
+    EXPECT_FALSE(port->PortOpen());
+
+    struct Case {
+        int value;
+        bool accepted;
+    };
+    for (const Case c : {Case{0, false}, {16, true}, {17, false}, {-1, false}, {4, true}}) {
+        const int before = port->CommPort();
+        EXPECT_EQ(port->SetCommPort(c.value), c.accepted) << c.value;
+        EXPECT_EQ(port->CommPort(), c.accepted ? c.value : before) << c.value;
+        EXPECT_TRUE(c.accepted || !port->LastError().empty()) << c.value;
+    }
+    for (const Case c : {Case{2, true}, {1, false}, {3, false}, {-1, false}, {0, true}}) {
+        const int before = port->Handshaking();
+        EXPECT_EQ(port->SetHandshaking(c.value), c.accepted) << c.value;
+        EXPECT_EQ(port->Handshaking(), c.accepted ? c.value : before) << c.value;
+    }
+    EXPECT_TRUE(port->SetInputMode(1));
+    EXPECT_FALSE(port->SetInputMode(0));
+
+    // A closed port moves nothing and says so.
+    EXPECT_FALSE(port->Output("x"));
+    EXPECT_FALSE(port->LastError().empty());
+    EXPECT_EQ(port->Input(), -1);
+    EXPECT_EQ(port->InBufferCount(), 0);
+    EXPECT_FALSE(port->WaitForInput(0));
+}
+
+TEST(QtSerialPort, SettingsTextIsReadStrictlyAndReadsBackInLowerCase) {
+    auto port = platform::CreateSerialPort();
+    struct Case {
+        const char* text;
+        const char* readBack; // nullptr: rejected
+    };
+    const Case cases[] = {
+        {"2400,E,7,1", "2400,e,7,1"},
+        {"1200,O,7,2", "1200,o,7,2"},
+        {"110,m,5,1", "110,m,5,1"},
+        {"115200,S,6,2", "115200,s,6,2"},
+        {"300,N,8,1", "300,n,8,1"},
+        {"9600,n,8,1", "9600,n,8,1"},
+        {"", nullptr},
+        {"9600", nullptr},
+        {"9600,n,8", nullptr},
+        {"9600,n,8,1,", nullptr},
+        {"9600,n,8,1.5", nullptr},
+        {"9600,n,8,0", nullptr},
+        {"9600,n,8,3", nullptr},
+        {"9600,x,8,1", nullptr},
+        {"9600,,8,1", nullptr},
+        {"9600,ne,8,1", nullptr},
+        {"9600,n,4,1", nullptr},
+        {"9600,n,9,1", nullptr},
+        {"9601,n,8,1", nullptr},
+        {"09600,n,8,1", nullptr},
+        {"+9600,n,8,1", nullptr},
+        {" 9600,n,8,1", nullptr},
+        {"9600, n,8,1", nullptr},
+        {"9600,n,8,1 ", nullptr},
+        {"9600;n;8;1", nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(port->SetSettings("4800,o,8,2"));
+        EXPECT_EQ(port->SetSettings(c.text), c.readBack != nullptr) << '"' << c.text << '"';
+        EXPECT_EQ(port->Settings(), c.readBack ? c.readBack : "4800,o,8,2") << c.text;
+        if (!c.readBack) {
+            EXPECT_NE(port->LastError().find(c.text), std::string::npos) << port->LastError();
+        }
+    }
+}
+
+TEST_F(PtyPortTest, SettingsAndHandshakingReachTheLineOnOpenAndAtOnceWhileOpen) {
+    ASSERT_TRUE(port->SetSettings("4800,o,8,2"));
+    ASSERT_TRUE(port->SetHandshaking(2));
+    Open();
+    termios line = pty.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B4800));
+    EXPECT_TRUE(line.c_cflag & CSTOPB);
+    EXPECT_TRUE(line.c_cflag & CRTSCTS);
+
+    ASSERT_TRUE(port->SetSettings("19200,n,8,1"));
+    ASSERT_TRUE(port->SetHandshaking(0));
+    line = pty.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
+    EXPECT_FALSE(line.c_cflag & CSTOPB);
+    EXPECT_FALSE(line.c_cflag & CRTSCTS);
+
+    // A refused text leaves the line as it was.
+    EXPECT_FALSE(port->SetSettings("2400,n,8,1.5"));
+    line = pty.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
+    EXPECT_FALSE(line.c_cflag & CSTOPB);
+    EXPECT_EQ(port->Settings(), "19200,n,8,1");
+}
+
+TEST_F(PtyPortTest, MovesBytesBothWays) {
+    Open();
+    ASSERT_TRUE(port->SetInputMode(1));
+    ASSERT_TRUE(port->Output("{@CT?6}"));
+    EXPECT_EQ(port->OutBufferCount(), 0);
+    EXPECT_EQ(pty.Read(7), "{@CT?6}");
+
+    // Every byte value comes through, a NUL and bytes above 127 included.
+    const std::string reply = std::string("{@CT=120W C-BAND\xB0", 18) + '\0' + "A}";
+    pty.Write(reply);
+    std::string received;
+    while (received.size() < reply.size() && port->WaitForInput(2000)) {
+        const int byte = port->Input();
+        ASSERT_GE(byte, 0);
+        ASSERT_LE(byte, 255);
+        received += char(byte);
+    }
+    EXPECT_EQ(received, reply);
+    EXPECT_EQ(port->Input(), -1);
+    EXPECT_EQ(port->InBufferCount(), 0);
+}
+
+TEST_F(PtyPortTest, InBufferCountSeesWaitingBytesWithoutYielding) {
+    Open();
+    pty.Write("abc");
+    // Nothing here runs the event loop or a wait of the port.
+    const auto deadline = Clock::now() + 2s;
+    while (port->InBufferCount() < 3 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(port->InBufferCount(), 3);
+
+    // Discarding drops what the port took and what the kernel still holds.
+    pty.Write("de");
+    while (pty.KernelInputCount() < 2 && Clock::now() < deadline + 2s) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(pty.KernelInputCount(), 2);
+    port->DiscardInput();
+    EXPECT_EQ(port->InBufferCount(), 0);
+    EXPECT_EQ(port->Input(), -1);
+}
+
+TEST_F(PtyPortTest, WaitForInputTimesOutAndWakesOnAByte) {
+    Open();
+    auto start = Clock::now();
+    EXPECT_FALSE(port->WaitForInput(100));
+    EXPECT_GE(Clock::now() - start, 100ms);
+
+    std::thread writer([this] {
+        std::this_thread::sleep_for(50ms);
+        pty.Write("x");
+    });
+    start = Clock::now();
+    const bool woke = port->WaitForInput(20000);
+    const auto waited = Clock::now() - start;
+    writer.join();
+    EXPECT_TRUE(woke);
+    EXPECT_LT(waited, 10s); // woke on the byte, not at the end of the wait
+    EXPECT_EQ(port->Input(), 'x');
+}
+
+TEST_F(PtyPortTest, PortNumberNamesTheDeviceStoredUnderPorts) {
+    EXPECT_EQ(platform::SerialDeviceName(2), "/dev/ttyS1");
+    EXPECT_EQ(platform::SerialDeviceName(16), "/dev/ttyS15");
+
+    Pty third;
+    store.ClearWrites();
+    platform::StorePortDevice(3, QString::fromStdString(third.Path()));
+    const platform::FakeSettingsStore::WriteRecord expected{"Teroval v2.01", "Ports", "COM3",
+                                                            QString::fromStdString(third.Path())};
+    ASSERT_EQ(store.Writes().size(), 1u);
+    EXPECT_EQ(store.Writes()[0], expected);
+
+    ASSERT_TRUE(port->SetCommPort(3));
+    Open();
+    ExpectWorking(third);
+
+    EXPECT_FALSE(port->SetCommPort(1));
+    EXPECT_EQ(port->CommPort(), 3);
+    ASSERT_TRUE(port->SetPortOpen(false));
+    EXPECT_TRUE(port->SetCommPort(1));
+}
+
+TEST_F(PtyPortTest, RtsIsKeptWhileClosedAndALineWithoutModemLinesStillWorks) {
+    WarningCatcher warnings;
+    port->SetRTSEnable(true);
+    EXPECT_TRUE(port->RTSEnable());
+    Open();
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_TRUE(port->CTSHolding());
+    port->SetRTSEnable(false);
+    EXPECT_FALSE(port->RTSEnable());
+    port->SetRTSEnable(true);
+    EXPECT_TRUE(port->CTSHolding());
+
+    // The pseudo-terminal refused every modem-line call; that must not fail the port.
+    ExpectWorking(pty);
+    EXPECT_TRUE(warnings.Lines().empty());
+}
+
+enum class Idle { InWaitForInput, InEventLoop };
+
+class FarEndClosedTest : public PtyPortTest, public ::testing::WithParamInterface<Idle> {};
+
+TEST_P(FarEndClosedTest, ClosesThePortOnceAndReportsItOnceWithoutSpinning) {
+    Open();
+    ExpectWorking(pty);
+    WarningCatcher warnings;
+    pty.Close();
+
+    const double cpuBefore = ProcessCpuSeconds();
+    if (GetParam() == Idle::InWaitForInput) {
+        const auto end = Clock::now() + 1s;
+        while (Clock::now() < end) {
+            EXPECT_FALSE(port->WaitForInput(50));
+        }
+    } else {
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double cpuUsed = ProcessCpuSeconds() - cpuBefore;
+    // Qt 6.4 raises read errors in a tight loop here, a whole core's worth.
+    EXPECT_LT(cpuUsed, 0.25);
+
+    ASSERT_EQ(warnings.Lines().size(), 1u);
+    EXPECT_NE(warnings.Lines()[0].find(pty.Path()), std::string::npos) << warnings.Lines()[0];
+
+    // The program did not close it: it still reads open, and every use fails at once.
+    EXPECT_TRUE(port->PortOpen());
+    EXPECT_FALSE(port->Output("x"));
+    EXPECT_NE(port->LastError().find(pty.Path()), std::string::npos) << port->LastError();
+    EXPECT_EQ(port->InBufferCount(), 0);
+    EXPECT_EQ(port->Input(), -1);
+    EXPECT_EQ(port->OutBufferCount(), 0);
+    EXPECT_FALSE(port->CTSHolding());
+    EXPECT_FALSE(port->SetCommPort(2));
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+
+    ASSERT_TRUE(port->SetPortOpen(false));
+    EXPECT_FALSE(port->PortOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(QtSerialPort, FarEndClosedTest,
+                         ::testing::Values(Idle::InWaitForInput, Idle::InEventLoop),
+                         [](const auto& info) {
+                             return info.param == Idle::InWaitForInput ? "InWaitForInput"
+                                                                       : "InEventLoop";
+                         });
+
+TEST_F(PtyPortTest, ReopenIfLostFindsANewDeviceAtTheSamePath) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString link = folder.filePath("com1");
+    const auto pointLinkAt = [&](const std::string& target) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QString::fromStdString(target), link));
+    };
+    pointLinkAt(pty.Path());
+    platform::StorePortDevice(1, link);
+
+    ASSERT_TRUE(port->SetSettings("2400,e,7,2"));
+    ASSERT_TRUE(port->SetHandshaking(2));
+    port->SetRTSEnable(true);
+    Open();
+    port->ReopenIfLost(); // a port that is fine is left alone
+    ExpectWorking(pty);
+
+    WarningCatcher warnings;
+    pty.Close();
+    EXPECT_FALSE(port->WaitForInput(100));
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+
+    // Not there yet: stays lost, quietly. (Not the old /dev/pts number: another test may
+    // own it by now.)
+    pointLinkAt("/nonexistent/tty");
+    port->ReopenIfLost();
+    EXPECT_TRUE(port->PortOpen());
+    EXPECT_FALSE(port->Output("x"));
+
+    Pty replacement;
+    pointLinkAt(replacement.Path());
+    port->ReopenIfLost();
+    ExpectWorking(replacement);
+    const termios line = replacement.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B2400));
+    EXPECT_TRUE(line.c_cflag & CSTOPB);
+    EXPECT_TRUE(line.c_cflag & CRTSCTS);
+    EXPECT_EQ(port->Settings(), "2400,e,7,2");
+    EXPECT_EQ(port->Handshaking(), 2);
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+
+    // A port the program closed stays closed.
+    ASSERT_TRUE(port->SetPortOpen(false));
+    port->ReopenIfLost();
+    EXPECT_FALSE(port->PortOpen());
+    EXPECT_FALSE(port->Output("x"));
+}
+
+TEST_F(PtyPortTest, OpeningAMissingDeviceFailsWithItsName) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("no-such-tty");
+    platform::StorePortDevice(1, missing);
+    EXPECT_FALSE(port->SetPortOpen(true));
+    EXPECT_FALSE(port->PortOpen());
+    EXPECT_NE(port->LastError().find(missing.toStdString()), std::string::npos)
+        << port->LastError();
+    port->ReopenIfLost();
+    EXPECT_FALSE(port->PortOpen());
+}
+
+TEST_F(PtyPortTest, APortHeldByAnotherProgramPointsAtTheDialoutGroup) {
+    QProcess holder;
+    holder.start(SERIAL_PORT_HOLDER, {QString::fromStdString(pty.Path())});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "open");
+
+    EXPECT_FALSE(port->SetPortOpen(true));
+    EXPECT_FALSE(port->PortOpen());
+    EXPECT_NE(port->LastError().find("dialout"), std::string::npos) << port->LastError();
+
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+TEST(SerialPortFactory, ATestFactoryReplacesTheQtPort) {
+    int made = 0;
+    platform::SetSerialPortFactoryForTest([&] {
+        ++made;
+        return std::unique_ptr<SerialPort>();
+    });
+    EXPECT_EQ(platform::CreateSerialPort(), nullptr);
+    EXPECT_EQ(made, 1);
+    platform::SetSerialPortFactoryForTest({});
+    EXPECT_NE(platform::CreateSerialPort(), nullptr);
+    EXPECT_EQ(made, 1);
+}
+
+} // namespace
