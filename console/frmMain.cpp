@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <limits>
 
@@ -275,11 +276,7 @@ bool frmMain::Form_Load() {
     SettingsWindowOpen = false;
     LinkFailed = false;
 
-    resize(640, 480);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - 640) / 2, area.top() + (area.height() - 480) / 2);
-    }
+    PlaceCentred();
 
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(ProgramTitle);
@@ -358,6 +355,25 @@ void frmMain::ReadStoredOptions() {
     } else if (const auto number = StoredWhole(rs485, std::numeric_limits<int16_t>::min(),
                                                std::numeric_limits<int16_t>::max())) {
         RS485Control = int16_t(*number);
+    }
+}
+
+// 640 by 480 pixels with its frame, in the middle of the screen. The frame's size is known only
+// once the window exists, so the first show places it again.
+void frmMain::PlaceCentred() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const QRect outer(area.left() + (area.width() - 640) / 2,
+                      area.top() + (area.height() - 480) / 2, 640, 480);
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(outer.marginsRemoved(frame));
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!placedOnShow_ && loaded_) {
+        placedOnShow_ = true;
+        PlaceCentred();
     }
 }
 

@@ -150,6 +150,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -158,6 +159,7 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void ReadStoredOptions();
+    void PlaceCentred();
     void Form_Unload();
     void Form_Resize();
 
@@ -189,5 +191,6 @@ private:
     int PollCycleLength_ = 0;
     bool PollHeartbeat_ = false;
     bool loaded_ = false;
+    bool placedOnShow_ = false;
     bool unloaded_ = false;
 };

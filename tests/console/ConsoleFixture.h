@@ -5,14 +5,24 @@
 // hands its actions to Run() as steps: each runs inside the loop's waits once its condition
 // holds, and the last one is followed by Disconnect.
 
+#include "console/Controls.h"
+#include "console/EntryBox.h"
+#include "console/FocusRules.h"
+#include "console/Frame.h"
+#include "console/OptionButton.h"
+#include "console/SpinButton.h"
 #include "console/frmMain.h"
+#include "platform/SerialPort.h"
 #include "link/SSPA_Public.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "sim/Simulator.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -118,7 +128,7 @@ protected:
 
     // Waits until the device has received count more commands than it had when the step
     // began to wait.
-    Step Commands(size_t count) {
+    Step AfterCommands(size_t count) {
         auto start = std::make_shared<std::optional<size_t>>();
         return {"commands", [this, start, count] {
                     if (!*start) {

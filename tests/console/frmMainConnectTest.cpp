@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, ControllerIsIdentifiedAndPolledByItsConfiguration) {
                   });
               }},
          WaitFor("1:1 read", [&] { return frm->fraZelmPathBSelect->isHidden(); }),
-         Do("mark", [&] { switched = SentCount(); }), Commands(10)});
+         Do("mark", [&] { switched = SentCount(); }), AfterCommands(10)});
     const Commands sent = Sent();
     EXPECT_EQ(Slice(sent, 0, 3), (Commands{"CT?", "S?", "CM?"}));
     EXPECT_EQ(Slice(sent, 3, oneToTwo.size()), oneToTwo);
@@ -188,7 +188,7 @@ TEST_F(ConsoleTest, LostLinkIsShownAndRecoveredWithAGainRead) {
     StartDevice();
     Load();
     size_t restored = 0;
-    Run({Commands(8),
+    Run({AfterCommands(8),
          Do("device goes silent", [&] { sim->SetFault(sim::Fault::Silence); }),
          WaitFor("lost-link title",
                  [&] {
@@ -268,7 +268,7 @@ TEST_F(ConsoleTest, WatchdogReshowsAStalledWindow) {
         }
     } counter(&hides);
     frm->installEventFilter(&counter);
-    Run({Commands(2), Do("ticks", [&] {
+    Run({AfterCommands(2), Do("ticks", [&] {
              frm->tmrForcePollResume_Timer(); // a turn ran since the last tick: nothing
              EXPECT_EQ(hides, 0);
              frm->tmrForcePollResume_Timer(); // no turn since: hidden and shown again

@@ -19,8 +19,8 @@ using Commands = std::vector<std::string>;
 namespace {
 
 bool IsPollingRead(const std::string& command) {
-    static const Commands reads = {"VR?", "S?", "A?", "VT?", "VT2?", "G?", "CM?",
-                                   "O?",  "PA?", "PB?", "CP?"};
+    static const Commands reads = {"CT?", "CV?", "CH?", "VR?", "S?", "A?", "VT?", "VT2?",
+                                   "G?",  "CM?", "O?",  "PA?", "PB?", "CP?"};
     return std::find(reads.begin(), reads.end(), command) != reads.end();
 }
 
@@ -42,7 +42,7 @@ void Type(QWidget* box, const QString& text) {
 TEST_F(ConsoleTest, OperatingStateAndMuteFollowTheDeviceEcho) {
     StartDevice();
     Load();
-    Run({Commands(4),
+    Run({AfterCommands(4),
          Do("standby", [&] { QTest::mouseClick(frm->optStandby, Qt::LeftButton); }),
          WaitFor("standby shown", [&] { return frm->optStandby->isChecked(); }),
          Do("a refused online",
@@ -76,10 +76,10 @@ TEST_F(ConsoleTest, OperatingStateAndMuteFollowTheDeviceEcho) {
 TEST_F(ConsoleTest, AStatusReadThatSelectsMuteSendsTheMuteAgain) {
     StartDevice();
     Load();
-    Run({Commands(4),
+    Run({AfterCommands(4),
          Do("muted at the device",
             [&] { sim->WithDevice([](sim::DeviceModel& d) { d.State().RFUserSetting = 'X'; }); }),
-         WaitFor("mute shown", [&] { return frm->optRFMute->isChecked(); }), Commands(2)});
+         WaitFor("mute shown", [&] { return frm->optRFMute->isChecked(); }), AfterCommands(2)});
     EXPECT_EQ(Writes(Sent()), (Commands{"S=X"}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(ConsoleTest, GainEntrySendsTheHeldValueAndShowsTheEcho) {
     };
     StartDevice();
     Load();
-    std::vector<Step> steps{Commands(4)};
+    std::vector<Step> steps{AfterCommands(4)};
     for (const Case& c : cases) {
         steps.push_back(Do(c.typed, [this, c] {
             sim->ClearLog();
@@ -161,7 +161,8 @@ TEST_F(ConsoleTest, AddressEntryIsHeldInRangeAndStored) {
 
     Type(box, "x5y");
     EXPECT_EQ(box->text(), "5");
-    Type(box, "");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->text(), "30"); // nothing to convert: the held address again
     EXPECT_EQ(stored(), "30");
@@ -170,7 +171,7 @@ TEST_F(ConsoleTest, AddressEntryIsHeldInRangeAndStored) {
 TEST_F(ConsoleTest, RemoteLockoutDisablesOnlyTheControlsThatChangeTheDevice) {
     StartDevice();
     Load();
-    Run({Commands(4),
+    Run({AfterCommands(4),
          Do("remote lockout",
             [&] { sim->WithDevice([](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; }); }),
          WaitFor("lockout shown", [&] { return frm->optRLO->isChecked(); }),
@@ -204,9 +205,9 @@ TEST_F(ConsoleTest, RemoteLockoutDisablesOnlyTheControlsThatChangeTheDevice) {
 TEST_F(ConsoleTest, FocusMovedByTheToolkitSendsNothing) {
     StartDevice();
     Load();
-    Run({Commands(4),
+    Run({AfterCommands(4),
          Do("operator picks online", [&] { QTest::mouseClick(frm->optOnline, Qt::LeftButton); }),
-         Commands(2),
+         AfterCommands(2),
          Do("device goes silent",
             [&] {
                 EXPECT_EQ(QApplication::focusWidget(), frm->optOnline);
@@ -233,15 +234,15 @@ TEST_F(ConsoleTest, FocusMovedByTheToolkitSendsNothing) {
              frm->show();
              frm->activateWindow();
          }),
-         Commands(4)});
-    EXPECT_EQ(stepsRun, 12u);
+         AfterCommands(4)});
+    EXPECT_EQ(stepsRun, 13u);
     EXPECT_TRUE(Writes(Sent()).empty()) << Writes(Sent()).front();
 }
 
 TEST_F(ConsoleTest, ControllerModeAndPathSelection) {
     StartDevice(sim::DeviceIdentity::Controller());
     Load();
-    Run({Commands(8),
+    Run({AfterCommands(8),
          Do("manual", [&] { QTest::mouseClick(frm->optZelmManual, Qt::LeftButton); }),
          WaitFor("path selection unlocked",
                  [&] { return console::OwnEnabled(frm->optZelmPathA2); }),
@@ -267,7 +268,7 @@ TEST_F(ConsoleTest, ControllerModeAndPathSelection) {
 TEST_F(ConsoleTest, AlarmIndicatorFlashesAndBeepsWhileUnacknowledged) {
     StartDevice();
     Load();
-    Run({Commands(4),
+    Run({AfterCommands(4),
          Do("alarm", [&] { sim->WithDevice([](sim::DeviceModel& d) { d.RaiseAlarm('P'); }); }),
          WaitFor("alarm read", [&] { return frm->lblAlarm->text() == "ALARM"; }),
          Do("flash", [&] {
@@ -318,7 +319,7 @@ TEST_F(ConsoleTest, LaunchersPauseTheTimersAroundTheirWindow) {
     frm->ShowSnapshotWindow = window;
     frm->ShowSettingsWindow = window;
     frm->ShowOptionsWindow = window;
-    Run({Commands(4), Do("open each", [&] {
+    Run({AfterCommands(4), Do("open each", [&] {
              QTest::mouseClick(frm->cmdViewAlarms, Qt::LeftButton);
              frm->mnuSnapshot->trigger();
              frm->mnuSSPASettings->trigger();

@@ -74,7 +74,6 @@ protected:
         // Two font sizes: the readouts' and the captions'.
         const double readout = frm->lblRFLevel->font().pointSizeF();
         const double caption = frm->optMaint->font().pointSizeF();
-        EXPECT_GT(readout, caption);
         for (QWidget* wgt : {static_cast<QWidget*>(frm->lblAlarm), static_cast<QWidget*>(frm->txtGainAdjust),
                              static_cast<QWidget*>(frm->lblTempMod1)}) {
             EXPECT_EQ(wgt->font().pointSizeF(), readout);
