@@ -2,9 +2,9 @@
 
 #include "console/Controls.h"
 #include "console/AlarmImages.h"
-#include "console/Frame.h"
 #include "tests/console/Windows.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 TEST(Controls, BackColourShowsInADisabledFrame) {
     QWidget window;
     window.resize(200, 100);
-    auto* frame = new Frame("SSPA Status", &window);
+    auto* frame = new QGroupBox("SSPA Status", &window);
     frame->setGeometry(0, 0, 200, 100);
     auto* label = new QLabel(frame);
     label->setGeometry(20, 30, 80, 30);
