@@ -44,9 +44,13 @@ std::optional<double> ParseNumber(const QString& text, bool commaIsPoint) {
 
 } // namespace
 
-std::optional<double> ParseTypedNumber(const QString& text) { return ParseNumber(text, true); }
+std::optional<double> ParseTypedNumber(const QString& text) {
+    return ParseNumber(text, true);
+}
 
-std::optional<double> ParseStoredNumber(const QString& text) { return ParseNumber(text, false); }
+std::optional<double> ParseStoredNumber(const QString& text) {
+    return ParseNumber(text, false);
+}
 
 std::optional<bool> ParseStoredBoolean(const QString& text) {
     const QString t = text.trimmed();

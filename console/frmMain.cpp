@@ -35,9 +35,13 @@ namespace {
 const QString kTitlePrefix = QString("Marvane ") + ProgramTitle;
 constexpr const char* kSection = "Properties";
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), text.size()); }
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), text.size());
+}
 
-bool Has(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
+bool Has(const std::string& text, char letter) {
+    return text.find(letter) != std::string::npos;
+}
 
 // The text from its k-th character on (k counted from 1), empty when the text is shorter.
 std::string From(const std::string& text, size_t k) {
@@ -119,7 +123,9 @@ void frmMain::BuildControls() {
         l->setFrameShadow(QFrame::Sunken);
         return l;
     };
-    auto option = [](QWidget* parent, const QString& text) { return new OptionButton(text, parent); };
+    auto option = [](QWidget* parent, const QString& text) {
+        return new OptionButton(text, parent);
+    };
 
     // Creation order is the keyboard order.
     fraAlarms = new Frame("Alarms", client);
@@ -232,18 +238,20 @@ void frmMain::ConnectHandlers() {
     connect(optZelmPathB2, &OptionButton::GotFocus, this, [this] { SendPathSelection("B=2"); });
     connect(optZelmPathB3, &OptionButton::GotFocus, this, [this] { SendPathSelection("B=3"); });
     // Each of these shows the device's echo itself: the mouse release must not overwrite it.
-    for (OptionButton* b : {optOnline, optStandby, optRFOn, optREM, optLLO, optZelmAuto,
-                            optZelmManual, optZelmPathA1, optZelmPathA2, optZelmPathB2,
-                            optZelmPathB3}) {
+    for (OptionButton* b :
+         {optOnline, optStandby, optRFOn, optREM, optLLO, optZelmAuto, optZelmManual, optZelmPathA1,
+          optZelmPathA2, optZelmPathB2, optZelmPathB3}) {
         b->SetSelectedByCodeOnly(true);
     }
 
-    connect(updwnConnectAddress, &SpinButton::Change, this, [this] { updwnConnectAddress_Change(); });
+    connect(updwnConnectAddress, &SpinButton::Change, this,
+            [this] { updwnConnectAddress_Change(); });
     connect(txtConnectAddress, &EntryBox::KeyDown, this,
             [this](int keyCode) { txtConnectAddress_KeyDown(keyCode); });
     connect(txtConnectAddress, &EntryBox::KeyPress, this,
             [this](int& keyAscii) { txtConnectAddress_KeyPress(keyAscii); });
-    connect(txtConnectAddress, &EntryBox::LostFocus, this, [this] { updwnConnectAddress_Change(); });
+    connect(txtConnectAddress, &EntryBox::LostFocus, this,
+            [this] { updwnConnectAddress_Change(); });
     connect(updwnGainAdjust, &SpinButton::Change, this, [this] { updwnGainAdjust_Change(); });
     connect(updwnGainAdjust, &SpinButton::MouseUp, this, [this] { SendGainAdjust(); });
     connect(txtGainAdjust, &EntryBox::KeyDown, this,
@@ -377,7 +385,9 @@ void frmMain::showEvent(QShowEvent* event) {
     }
 }
 
-void frmMain::mnuExit_Click() { close(); }
+void frmMain::mnuExit_Click() {
+    close();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     Form_Unload();
@@ -390,9 +400,13 @@ void frmMain::Form_Unload() {
     unloaded_ = true;
 }
 
-QString frmMain::Title(const QString& suffix) const { return kTitlePrefix + suffix; }
+QString frmMain::Title(const QString& suffix) const {
+    return kTitlePrefix + suffix;
+}
 
-void frmMain::SetTitle(const QString& title) { setWindowTitle(title); }
+void frmMain::SetTitle(const QString& title) {
+    setWindowTitle(title);
+}
 
 // ---- Connect, identify and disconnect ----
 
@@ -456,8 +470,9 @@ void frmMain::Connect() {
         mnuSnapshot->setText("&Save Snapshot (Redundancy Controller)");
         ReadState();
         SetControlsEnabled(true);
-        for (QWidget* w : {static_cast<QWidget*>(lblAddress), static_cast<QWidget*>(txtConnectAddress),
-                           static_cast<QWidget*>(updwnConnectAddress)}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(lblAddress), static_cast<QWidget*>(txtConnectAddress),
+              static_cast<QWidget*>(updwnConnectAddress)}) {
             SetEnabled(w, false);
         }
         ReadConfiguration();
@@ -578,7 +593,6 @@ void frmMain::Disconnect() {
     PollingActive_ = false;
     tmrFlasher.stop();
 }
-
 
 // ---- Polling loops and watchdog ----
 
@@ -784,7 +798,8 @@ void frmMain::ReadTemperature(int Slot) {
     if (!SendCommand(second ? "VT2?" : "VT?", reply, 3, 15, second ? "VT2=" : "VT=")) {
         return;
     }
-    (second ? lblTempMod2 : lblTempMod1)->setText(Latin1(From(reply, second ? 5 : 4)) + QChar(0x00B0) + "C");
+    (second ? lblTempMod2 : lblTempMod1)
+        ->setText(Latin1(From(reply, second ? 5 : 4)) + QChar(0x00B0) + "C");
 }
 
 // The gain box always shows the spin button's value afterwards, also when the device's value
@@ -807,8 +822,7 @@ void frmMain::ReadGainAdjust(bool& Ok) {
 void frmMain::SendGainAdjust() {
     SpinWait(0.05);
     // The spin button's value, never the raw box text: "3" at 0 dB would go out of range.
-    const std::string command =
-        "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
+    const std::string command = "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
     std::string reply;
     if (SendCommand(command, reply, 3, 15, "G=")) {
         ShowDeviceGain(reply);
@@ -827,9 +841,13 @@ void frmMain::SendAndReadState(const std::string& command) {
     SpinWait(0.1);
 }
 
-void frmMain::SendStateCommand(const std::string& Letter) { SendAndReadState("S=" + Letter); }
+void frmMain::SendStateCommand(const std::string& Letter) {
+    SendAndReadState("S=" + Letter);
+}
 
-void frmMain::SendCommsMode(const std::string& Mode) { SendAndReadState(Mode); }
+void frmMain::SendCommsMode(const std::string& Mode) {
+    SendAndReadState(Mode);
+}
 
 // ---- Redundancy-controller readers and senders ----
 
@@ -839,9 +857,9 @@ void frmMain::ReadConfiguration() {
         return;
     }
     const std::string v = From(reply, 3);
-    const std::initializer_list<QWidget*> pathB = {lblZelmSSPA3,       lblZelmSSPA3State,
-                                                   lblZelmPathBState,  optZelmPathB3,
-                                                   optZelmPathB2,      fraZelmPathBSelect};
+    const std::initializer_list<QWidget*> pathB = {lblZelmSSPA3,      lblZelmSSPA3State,
+                                                   lblZelmPathBState, optZelmPathB3,
+                                                   optZelmPathB2,     fraZelmPathBSelect};
     if (Has(v, '1')) {
         if (!ConfigOneToOne) {
             ConfigOneToOne = true;
@@ -909,8 +927,8 @@ void frmMain::ReadPathSelection(int Slot) {
         char digit;
         OptionButton* button;
     };
-    const Choice first = pathA ? Choice{"SSPA1", '1', optZelmPathA1}
-                               : Choice{"SSPA3", '3', optZelmPathB3};
+    const Choice first =
+        pathA ? Choice{"SSPA1", '1', optZelmPathA1} : Choice{"SSPA3", '3', optZelmPathB3};
     const Choice second = {"SSPA2", '2', pathA ? optZelmPathA2 : optZelmPathB2};
     // The buttons follow only when the reported SSPA differs from what the label shows.
     bool chosen = false;
@@ -927,7 +945,9 @@ void frmMain::ReadPathSelection(int Slot) {
     }
 }
 
-void frmMain::SendControllerMode(const std::string& Letter) { SendAndReadState("S=" + Letter); }
+void frmMain::SendControllerMode(const std::string& Letter) {
+    SendAndReadState("S=" + Letter);
+}
 
 void frmMain::SendPathSelection(const std::string& Choice) {
     SpinWait(0.1);
@@ -945,16 +965,33 @@ void frmMain::SetControlsEnabled(bool Enable) {
     const bool free = Enable && !RemoteLockout;
     const bool selectable = free && !ControllerAuto;
     const std::initializer_list<QWidget*> always = {
-        imgOk,       imgAlarm,    lblAlarm,    cmdViewAlarms, fraAlarms,   lblMod1,
-        lblTempMod1, lblMod2,     lblTempMod2, fraTemp,       fraRF,       lblRFLevel,
+        imgOk,       imgAlarm,    lblAlarm,    cmdViewAlarms, fraAlarms, lblMod1,
+        lblTempMod1, lblMod2,     lblTempMod2, fraTemp,       fraRF,     lblRFLevel,
         lblRF,       fraSSPAMute, lblSSPAMute, fraZelmStatus};
-    const std::initializer_list<QWidget*> unlessLockout = {
-        optOnline,         optStandby,        fraState,          optLLO,
-        optREM,            fraCommsMode,      lblGainAdjust,     txtGainAdjust,
-        updwnGainAdjust,   fraUserMute,       optRFOn,           optRFMute,
-        optZelmAuto,       optZelmManual,     fraZelmMode,       lblZelmSSPA1,
-        lblZelmSSPA1State, lblZelmSSPA2,      lblZelmSSPA2State, lblZelmSSPA3,
-        lblZelmSSPA3State, fraZelmSSPAStatus, lblZelmPathBState, lblZelmPathAState};
+    const std::initializer_list<QWidget*> unlessLockout = {optOnline,
+                                                           optStandby,
+                                                           fraState,
+                                                           optLLO,
+                                                           optREM,
+                                                           fraCommsMode,
+                                                           lblGainAdjust,
+                                                           txtGainAdjust,
+                                                           updwnGainAdjust,
+                                                           fraUserMute,
+                                                           optRFOn,
+                                                           optRFMute,
+                                                           optZelmAuto,
+                                                           optZelmManual,
+                                                           fraZelmMode,
+                                                           lblZelmSSPA1,
+                                                           lblZelmSSPA1State,
+                                                           lblZelmSSPA2,
+                                                           lblZelmSSPA2State,
+                                                           lblZelmSSPA3,
+                                                           lblZelmSSPA3State,
+                                                           fraZelmSSPAStatus,
+                                                           lblZelmPathBState,
+                                                           lblZelmPathAState};
     const std::initializer_list<QWidget*> unlessAutomatic = {
         optZelmPathB3, optZelmPathB2, fraZelmPathBSelect,
         optZelmPathA1, optZelmPathA2, fraZelmPathASelect};
@@ -1014,7 +1051,9 @@ void frmMain::UpdateAlarmIndicator() {
     }
 }
 
-void frmMain::tmrFlasher_Timer() { UpdateAlarmIndicator(); }
+void frmMain::tmrFlasher_Timer() {
+    UpdateAlarmIndicator();
+}
 
 // Opens a window modally with the console's timers paused. The flasher restarts only while
 // polling: after a disconnect it would flash and beep on stale alarms.
@@ -1048,9 +1087,13 @@ void frmMain::cmdViewAlarms_Click() {
     ShowLaunched(ShowAlarmsWindow, true, true);
 }
 
-void frmMain::mnuSnapshot_Click() { ShowLaunched(ShowSnapshotWindow, false, true); }
+void frmMain::mnuSnapshot_Click() {
+    ShowLaunched(ShowSnapshotWindow, false, true);
+}
 
-void frmMain::mnuSSPASettings_Click() { ShowLaunched(ShowSettingsWindow, true, true); }
+void frmMain::mnuSSPASettings_Click() {
+    ShowLaunched(ShowSettingsWindow, true, true);
+}
 
 void frmMain::mnuSWOpt_Click() {
     ShowLaunched(ShowOptionsWindow, false, false);
@@ -1082,7 +1125,9 @@ static bool StepByArrow(SpinButton* spin, int keyCode) {
     return false;
 }
 
-void frmMain::txtConnectAddress_KeyDown(int KeyCode) { StepByArrow(updwnConnectAddress, KeyCode); }
+void frmMain::txtConnectAddress_KeyDown(int KeyCode) {
+    StepByArrow(updwnConnectAddress, KeyCode);
+}
 
 void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
     if (KeyAscii == 27) {
@@ -1126,8 +1171,7 @@ void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
     } else if (KeyAscii == 13) {
         KeyAscii = 0;
         const auto number = ParseTypedNumber(txtGainAdjust->text());
-        const double tenths =
-            number ? std::nearbyint(double(float(*number)) * 10.0) : std::nan("");
+        const double tenths = number ? std::nearbyint(double(float(*number)) * 10.0) : std::nan("");
         if (!number || !(tenths >= std::numeric_limits<int16_t>::min() &&
                          tenths <= std::numeric_limits<int16_t>::max())) {
             updwnGainAdjust_Change();
@@ -1167,17 +1211,50 @@ void frmMain::Form_Resize() {
     const int SW = lay.ScaleWidth(centralWidget());
     const int SH = lay.ScaleHeight(centralWidget());
 
-    SetFontSize({fraAlarms,         fraState,          fraCommsMode,       fraCommsConnect,
-                 fraRF,             fraTemp,           cmdViewAlarms,      optOnline,
-                 optStandby,        optREM,            optLLO,             optRLO,
-                 lblAddress,        cmdConnect,        lblGainAdjust,      lblRF,
-                 optRFOn,           optRFMute,         lblMod1,            lblMod2,
-                 lblAlarm,          txtConnectAddress, txtGainAdjust,      lblTempMod1,
-                 lblTempMod2,       fraZelmStatus,     fraZelmSSPAStatus,  fraZelmMode,
-                 fraZelmPathASelect, fraZelmPathBSelect, lblZelmSSPA1,     lblZelmSSPA2,
-                 lblZelmSSPA3,      lblZelmSSPA1State, lblZelmSSPA2State,  lblZelmSSPA3State,
-                 lblZelmPathAState, lblZelmPathBState, optZelmAuto,        optZelmManual,
-                 optZelmPathA1,     optZelmPathA2,     optZelmPathB3,      optZelmPathB2},
+    SetFontSize({fraAlarms,
+                 fraState,
+                 fraCommsMode,
+                 fraCommsConnect,
+                 fraRF,
+                 fraTemp,
+                 cmdViewAlarms,
+                 optOnline,
+                 optStandby,
+                 optREM,
+                 optLLO,
+                 optRLO,
+                 lblAddress,
+                 cmdConnect,
+                 lblGainAdjust,
+                 lblRF,
+                 optRFOn,
+                 optRFMute,
+                 lblMod1,
+                 lblMod2,
+                 lblAlarm,
+                 txtConnectAddress,
+                 txtGainAdjust,
+                 lblTempMod1,
+                 lblTempMod2,
+                 fraZelmStatus,
+                 fraZelmSSPAStatus,
+                 fraZelmMode,
+                 fraZelmPathASelect,
+                 fraZelmPathBSelect,
+                 lblZelmSSPA1,
+                 lblZelmSSPA2,
+                 lblZelmSSPA3,
+                 lblZelmSSPA1State,
+                 lblZelmSSPA2State,
+                 lblZelmSSPA3State,
+                 lblZelmPathAState,
+                 lblZelmPathBState,
+                 optZelmAuto,
+                 optZelmManual,
+                 optZelmPathA1,
+                 optZelmPathA2,
+                 optZelmPathB3,
+                 optZelmPathB2},
                 kStartFontPoints);
     lay.SetWidth(updwnGainAdjust, 240);
     lay.SetWidth(updwnConnectAddress, 240);
@@ -1201,9 +1278,12 @@ void frmMain::Form_Resize() {
     lay.Move(optStandby, Frac(0.315, W), Frac(0.48, H1), Frac(0.255, W), b);
     lay.Move(optMaint, Frac(0.62, W), Frac(0.48, H1), Frac(0.34, W), b);
 
-    const double optionPoints = lay.FitFontSize(
-        {optMaint, "Maintenence", [b](const FontMeasure& m) { return m.TextHeight() < b; }, {},
-         [](double size) { return size - 1; }});
+    const double optionPoints =
+        lay.FitFontSize({optMaint,
+                         "Maintenence",
+                         [b](const FontMeasure& m) { return m.TextHeight() < b; },
+                         {},
+                         [](double size) { return size - 1; }});
     SetFontSize({optMaint}, optionPoints);
 
     lay.Move(fraCommsMode, a, Frac(0.47, SH), W, H1);
@@ -1286,16 +1366,46 @@ void frmMain::Form_Resize() {
 
     SetFontSize({lblAlarm, lblSSPAMute, txtConnectAddress, txtGainAdjust, lblTempMod1, lblTempMod2},
                 readoutPoints);
-    SetFontSize({fraAlarms,          fraState,           fraCommsMode,      fraCommsConnect,
-                 fraRF,              fraTemp,            fraUserMute,       fraSSPAMute,
-                 cmdViewAlarms,      optOnline,          optStandby,        optREM,
-                 optLLO,             optRLO,             lblAddress,        cmdConnect,
-                 lblGainAdjust,      lblRF,              optRFOn,           optRFMute,
-                 lblMod1,            lblMod2,            fraZelmStatus,     fraZelmMode,
-                 fraZelmPathASelect, fraZelmPathBSelect, fraZelmSSPAStatus, lblZelmSSPA1,
-                 lblZelmSSPA2,       lblZelmSSPA3,       lblZelmSSPA1State, lblZelmSSPA2State,
-                 lblZelmSSPA3State,  lblZelmPathAState,  lblZelmPathBState, optZelmAuto,
-                 optZelmManual,      optZelmPathA1,      optZelmPathA2,     optZelmPathB3,
+    SetFontSize({fraAlarms,
+                 fraState,
+                 fraCommsMode,
+                 fraCommsConnect,
+                 fraRF,
+                 fraTemp,
+                 fraUserMute,
+                 fraSSPAMute,
+                 cmdViewAlarms,
+                 optOnline,
+                 optStandby,
+                 optREM,
+                 optLLO,
+                 optRLO,
+                 lblAddress,
+                 cmdConnect,
+                 lblGainAdjust,
+                 lblRF,
+                 optRFOn,
+                 optRFMute,
+                 lblMod1,
+                 lblMod2,
+                 fraZelmStatus,
+                 fraZelmMode,
+                 fraZelmPathASelect,
+                 fraZelmPathBSelect,
+                 fraZelmSSPAStatus,
+                 lblZelmSSPA1,
+                 lblZelmSSPA2,
+                 lblZelmSSPA3,
+                 lblZelmSSPA1State,
+                 lblZelmSSPA2State,
+                 lblZelmSSPA3State,
+                 lblZelmPathAState,
+                 lblZelmPathBState,
+                 optZelmAuto,
+                 optZelmManual,
+                 optZelmPathA1,
+                 optZelmPathA2,
+                 optZelmPathB3,
                  optZelmPathB2},
                 optionPoints);
 

@@ -12,11 +12,11 @@
 #include "console/OptionButton.h"
 #include "console/SpinButton.h"
 #include "console/frmMain.h"
-#include "platform/SerialPort.h"
 #include "link/SSPA_Public.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
+#include "platform/SerialPort.h"
 #include "sim/Simulator.h"
 
 #include <QAction>
@@ -130,12 +130,14 @@ protected:
     // began to wait.
     Step AfterCommands(size_t count) {
         auto start = std::make_shared<std::optional<size_t>>();
-        return {"commands", [this, start, count] {
+        return {"commands",
+                [this, start, count] {
                     if (!*start) {
                         *start = SentCount();
                     }
                     return SentCount() >= **start + count;
-                }, {}};
+                },
+                {}};
     }
 
     // The commands sent from index from on.

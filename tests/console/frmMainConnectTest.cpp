@@ -18,7 +18,8 @@ Commands Slice(const Commands& all, size_t from, size_t count) {
     if (from >= all.size()) {
         return {};
     }
-    return Commands(all.begin() + long(from), all.begin() + long(std::min(all.size(), from + count)));
+    return Commands(all.begin() + long(from),
+                    all.begin() + long(std::min(all.size(), from + count)));
 }
 
 struct IdentityCase {
@@ -69,7 +70,8 @@ TEST_F(ConsoleTest, ConnectIdentifiesEachSSPAAndPollsItsCycle) {
         Run({Step{"a cycle and a half",
                   [&] { return SentCount() >= c.identification.size() + cycle.size() + 3; },
                   [&] {
-                      shownWhilePolling = !frm->fraRF->isHidden() && frm->fraZelmStatus->isHidden() &&
+                      shownWhilePolling = !frm->fraRF->isHidden() &&
+                                          frm->fraZelmStatus->isHidden() &&
                                           frm->lblTempMod2->isHidden() == c.singleModule;
                       EXPECT_EQ(frm->windowTitle(),
                                 QString("Marvane Teroval v2.01 : Connected to ") + c.type);
@@ -128,12 +130,14 @@ TEST_F(ConsoleTest, ReadoutsFollowTheDevice) {
                     d.RaiseAlarm('P');
                 });
             }),
-         WaitFor("the new readings", [&] {
-             return frm->lblRFLevel->text() == ".5 dBm" &&
-                    frm->lblTempMod1->text().startsWith("51") && frm->optStandby->isChecked() &&
-                    frm->lblSSPAMute->text() == "RF Mute (Direct I/O)" &&
-                    frm->lblAlarm->text() == "ALARM";
-         }),
+         WaitFor("the new readings",
+                 [&] {
+                     return frm->lblRFLevel->text() == ".5 dBm" &&
+                            frm->lblTempMod1->text().startsWith("51") &&
+                            frm->optStandby->isChecked() &&
+                            frm->lblSSPAMute->text() == "RF Mute (Direct I/O)" &&
+                            frm->lblAlarm->text() == "ALARM";
+                 }),
          Do("mute cause locks the user setting", [&] {
              EXPECT_TRUE(frm->optRFMute->isChecked());
              EXPECT_FALSE(console::OwnEnabled(frm->optRFOn));
@@ -188,8 +192,7 @@ TEST_F(ConsoleTest, LostLinkIsShownAndRecoveredWithAGainRead) {
     StartDevice();
     Load();
     size_t restored = 0;
-    Run({AfterCommands(8),
-         Do("device goes silent", [&] { sim->SetFault(sim::Fault::Silence); }),
+    Run({AfterCommands(8), Do("device goes silent", [&] { sim->SetFault(sim::Fault::Silence); }),
          WaitFor("lost-link title",
                  [&] {
                      return frm->windowTitle() ==
@@ -205,7 +208,8 @@ TEST_F(ConsoleTest, LostLinkIsShownAndRecoveredWithAGainRead) {
             }),
          WaitFor("connected title",
                  [&] {
-                     return frm->windowTitle() == "Marvane Teroval v2.01 : Connected to 120W C-BAND";
+                     return frm->windowTitle() ==
+                            "Marvane Teroval v2.01 : Connected to 120W C-BAND";
                  }),
          Do("restored", [&] {
              restored = SentCount();

@@ -19,8 +19,8 @@ using Commands = std::vector<std::string>;
 namespace {
 
 bool IsPollingRead(const std::string& command) {
-    static const Commands reads = {"CT?", "CV?", "CH?", "VR?", "S?", "A?", "VT?", "VT2?",
-                                   "G?",  "CM?", "O?",  "PA?", "PB?", "CP?"};
+    static const Commands reads = {"CT?",  "CV?", "CH?", "VR?", "S?",  "A?",  "VT?",
+                                   "VT2?", "G?",  "CM?", "O?",  "PA?", "PB?", "CP?"};
     return std::find(reads.begin(), reads.end(), command) != reads.end();
 }
 
@@ -47,7 +47,9 @@ TEST_F(ConsoleTest, OperatingStateAndMuteFollowTheDeviceEcho) {
          WaitFor("standby shown", [&] { return frm->optStandby->isChecked(); }),
          Do("a refused online",
             [&] {
-                EXPECT_EQ(sim->WithDevice([](sim::DeviceModel& d) { return d.State().OperatingState; }), 'S');
+                EXPECT_EQ(
+                    sim->WithDevice([](sim::DeviceModel& d) { return d.State().OperatingState; }),
+                    'S');
                 sim->WithDevice([](sim::DeviceModel& d) { d.OverrideReply("S=O", "S=STCAR"); });
                 QTest::mouseClick(frm->optOnline, Qt::LeftButton);
                 // The release must not select what the device refused.
@@ -55,8 +57,7 @@ TEST_F(ConsoleTest, OperatingStateAndMuteFollowTheDeviceEcho) {
                 EXPECT_FALSE(frm->optOnline->isChecked());
             }),
          Do("mute", [&] { QTest::mouseClick(frm->optRFMute, Qt::LeftButton); }),
-         WaitFor("mute shown",
-                 [&] { return frm->lblSSPAMute->text() == "RF Mute (User)"; }),
+         WaitFor("mute shown", [&] { return frm->lblSSPAMute->text() == "RF Mute (User)"; }),
          Do("rf on", [&] { QTest::mouseClick(frm->optRFOn, Qt::LeftButton); }),
          WaitFor("rf on shown", [&] { return frm->lblSSPAMute->text() == "RF On"; }),
          Do("local lockout", [&] { QTest::mouseClick(frm->optLLO, Qt::LeftButton); }),
@@ -124,9 +125,9 @@ TEST_F(ConsoleTest, GainEntrySendsTheHeldValueAndShowsTheEcho) {
     }));
     steps.push_back(Do("spin button sends on release", [this] {
         sim->ClearLog();
-        QTest::mouseClick(frm->updwnGainAdjust, Qt::LeftButton, {},
-                          QPoint(frm->updwnGainAdjust->width() / 2,
-                                 frm->updwnGainAdjust->height() - 2));
+        QTest::mouseClick(
+            frm->updwnGainAdjust, Qt::LeftButton, {},
+            QPoint(frm->updwnGainAdjust->width() / 2, frm->updwnGainAdjust->height() - 2));
         EXPECT_EQ(Writes(Sent()), (Commands{"G=-1.5"}));
     }));
     Run(steps);
@@ -185,14 +186,13 @@ TEST_F(ConsoleTest, RemoteLockoutDisablesOnlyTheControlsThatChangeTheDevice) {
                     EXPECT_FALSE(console::OwnEnabled(w)) << w->objectName().toStdString();
                 }
                 for (QWidget* w : std::initializer_list<QWidget*>{
-                         frm->lblRFLevel, frm->lblSSPAMute, frm->lblTempMod1,
-                         frm->cmdViewAlarms, frm->fraAlarms}) {
+                         frm->lblRFLevel, frm->lblSSPAMute, frm->lblTempMod1, frm->cmdViewAlarms,
+                         frm->fraAlarms}) {
                     EXPECT_TRUE(console::OwnEnabled(w));
                 }
                 sim->WithDevice([](sim::DeviceModel& d) { d.State().CommsMode = 0; });
             }),
-         WaitFor("remote again", [&] { return frm->optREM->isChecked(); }),
-         Do("unlocked", [&] {
+         WaitFor("remote again", [&] { return frm->optREM->isChecked(); }), Do("unlocked", [&] {
              EXPECT_FALSE(RemoteLockout);
              EXPECT_TRUE(console::OwnEnabled(frm->optOnline));
              EXPECT_TRUE(console::OwnEnabled(frm->optRFOn));
@@ -217,23 +217,24 @@ TEST_F(ConsoleTest, FocusMovedByTheToolkitSendsNothing) {
          WaitFor("lost", [&] { return frm->windowTitle().contains("Lost Connection"); }),
          Do("back", [&] { sim->ClearFaults(); }),
          WaitFor("restored", [&] { return frm->windowTitle().contains("Connected to"); }),
-         Do("lockout", [&] {
-             sim->WithDevice([](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; });
-         }),
+         Do("lockout",
+            [&] { sim->WithDevice([](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; }); }),
          WaitFor("locked", [&] { return frm->optRLO->isChecked(); }),
-         Do("unlock and standby at the device", [&] {
-             sim->WithDevice([](sim::DeviceModel& d) {
-                 d.State().CommsMode = 0;
-                 d.State().OperatingState = 'S';
-             });
-         }),
+         Do("unlock and standby at the device",
+            [&] {
+                sim->WithDevice([](sim::DeviceModel& d) {
+                    d.State().CommsMode = 0;
+                    d.State().OperatingState = 'S';
+                });
+            }),
          WaitFor("standby shown", [&] { return frm->optStandby->isChecked(); }),
-         Do("focus set by code, window deactivated and shown again", [&] {
-             frm->optOnline->setFocus();
-             frm->hide();
-             frm->show();
-             frm->activateWindow();
-         }),
+         Do("focus set by code, window deactivated and shown again",
+            [&] {
+                frm->optOnline->setFocus();
+                frm->hide();
+                frm->show();
+                frm->activateWindow();
+            }),
          AfterCommands(4)});
     EXPECT_EQ(stepsRun, 13u);
     EXPECT_TRUE(Writes(Sent()).empty()) << Writes(Sent()).front();
@@ -255,12 +256,10 @@ TEST_F(ConsoleTest, ControllerModeAndPathSelection) {
             }),
          WaitFor("priority shown",
                  [&] {
-                     return frm->fraZelmPathBSelect->title() ==
-                            "Path &B SSPA Selection [Priority]";
+                     return frm->fraZelmPathBSelect->title() == "Path &B SSPA Selection [Priority]";
                  }),
-         Do("priority", [&] {
-             EXPECT_EQ(frm->fraZelmPathASelect->title(), "Path &A SSPA Selection");
-         })});
+         Do("priority",
+            [&] { EXPECT_EQ(frm->fraZelmPathASelect->title(), "Path &A SSPA Selection"); })});
     EXPECT_EQ(Writes(Sent()), (Commands{"S=M", "PA=2"}));
     EXPECT_FALSE(ControllerAuto);
 }
@@ -271,31 +270,31 @@ TEST_F(ConsoleTest, AlarmIndicatorFlashesAndBeepsWhileUnacknowledged) {
     Run({AfterCommands(4),
          Do("alarm", [&] { sim->WithDevice([](sim::DeviceModel& d) { d.RaiseAlarm('P'); }); }),
          WaitFor("alarm read", [&] { return frm->lblAlarm->text() == "ALARM"; }),
-         Do("flash", [&] {
-             EXPECT_TRUE(frm->tmrFlasher.isActive());
-             beeps = 0;
-             frm->UpdateAlarmIndicator();
-             EXPECT_FALSE(frm->imgAlarm->isHidden());
-             EXPECT_TRUE(frm->lblAlarm->font().bold());
-             frm->UpdateAlarmIndicator();
-             EXPECT_TRUE(frm->imgAlarm->isHidden());
-             EXPECT_FALSE(frm->lblAlarm->font().bold());
-             EXPECT_TRUE(frm->imgOk->isHidden());
-             EXPECT_EQ(beeps, 2);
-             AudibleNotify = false;
-             frm->UpdateAlarmIndicator();
-             EXPECT_EQ(beeps, 2);
-             // Acknowledged: steady, silent.
-             AlarmTable[15].Acknowledged = true;
-             AudibleNotify = true;
-             frm->UpdateAlarmIndicator();
-             frm->UpdateAlarmIndicator();
-             EXPECT_FALSE(frm->imgAlarm->isHidden());
-             EXPECT_EQ(beeps, 2);
-             sim->WithDevice([](sim::DeviceModel& d) { d.ClearAllAlarms(); });
-         }),
-         WaitFor("clear read", [&] { return frm->lblAlarm->text() == "OK"; }),
-         Do("ok", [&] {
+         Do("flash",
+            [&] {
+                EXPECT_TRUE(frm->tmrFlasher.isActive());
+                beeps = 0;
+                frm->UpdateAlarmIndicator();
+                EXPECT_FALSE(frm->imgAlarm->isHidden());
+                EXPECT_TRUE(frm->lblAlarm->font().bold());
+                frm->UpdateAlarmIndicator();
+                EXPECT_TRUE(frm->imgAlarm->isHidden());
+                EXPECT_FALSE(frm->lblAlarm->font().bold());
+                EXPECT_TRUE(frm->imgOk->isHidden());
+                EXPECT_EQ(beeps, 2);
+                AudibleNotify = false;
+                frm->UpdateAlarmIndicator();
+                EXPECT_EQ(beeps, 2);
+                // Acknowledged: steady, silent.
+                AlarmTable[15].Acknowledged = true;
+                AudibleNotify = true;
+                frm->UpdateAlarmIndicator();
+                frm->UpdateAlarmIndicator();
+                EXPECT_FALSE(frm->imgAlarm->isHidden());
+                EXPECT_EQ(beeps, 2);
+                sim->WithDevice([](sim::DeviceModel& d) { d.ClearAllAlarms(); });
+            }),
+         WaitFor("clear read", [&] { return frm->lblAlarm->text() == "OK"; }), Do("ok", [&] {
              frm->UpdateAlarmIndicator();
              EXPECT_TRUE(frm->imgAlarm->isHidden());
              EXPECT_FALSE(frm->imgOk->isHidden());

@@ -22,10 +22,15 @@ int64_t Even(int64_t numerator, int64_t denominator) {
     return q;
 }
 // [thousandths/1000 x base]
-int T(int thousandths, int base) { return int(Even(int64_t(thousandths) * base, 1000)); }
-int Px(int twips) { return int(Even(twips, 15)); }
+int T(int thousandths, int base) {
+    return int(Even(int64_t(thousandths) * base, 1000));
+}
+int Px(int twips) {
+    return int(Even(twips, 15));
+}
+// Edges in pixels, so that controls that meet in twips meet on the screen.
 QRect Rect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
+    return QRect(Px(left), Px(top), Px(left + width) - Px(left), Px(top + height) - Px(top));
 }
 
 } // namespace
@@ -38,8 +43,8 @@ protected:
         const int SH = client.height() * 15;
         const int a = T(30, SW), c = T(520, SW), W = T(450, SW);
         const int H1 = T(190, SH), H2 = T(280, SH), H3 = T(630, SH), H4 = T(940, SH);
-        const int b = T(200, H1), s = T(410, H1), h = T(350, H1), w = T(275, W),
-                  x = T(625, W), g = T(50, W);
+        const int b = T(200, H1), s = T(410, H1), h = T(350, H1), w = T(275, W), x = T(625, W),
+                  g = T(50, W);
         EXPECT_EQ(frm->fraState->geometry(), Rect(a, T(250, SH), W, H1));
         EXPECT_EQ(frm->optStandby->geometry(), Rect(T(315, W), T(480, H1), T(255, W), b));
         EXPECT_EQ(frm->fraCommsMode->geometry(), Rect(a, T(470, SH), W, H1));
@@ -64,8 +69,7 @@ protected:
         EXPECT_EQ(frm->fraZelmStatus->geometry(), Rect(c, T(30, SH), W, H4));
         const int Z = T(940, W), F = T(150, H4), G = T(375, H4);
         EXPECT_EQ(frm->fraZelmSSPAStatus->geometry(), Rect(T(30, W), T(600, H4), Z, G));
-        EXPECT_EQ(frm->optZelmPathB2->geometry(),
-                  Rect(T(725, Z), T(450, F), T(250, Z), T(300, F)));
+        EXPECT_EQ(frm->optZelmPathB2->geometry(), Rect(T(725, Z), T(450, F), T(250, Z), T(300, F)));
         EXPECT_EQ(frm->lblZelmSSPA3State->geometry(),
                   Rect(T(450, Z), T(750, G), T(500, Z), T(375, F)));
         // Box and spin button together are w wide, the spin button at the box's right edge.
@@ -74,12 +78,14 @@ protected:
         // Two font sizes: the readouts' and the captions'.
         const double readout = frm->lblRFLevel->font().pointSizeF();
         const double caption = frm->optMaint->font().pointSizeF();
-        for (QWidget* wgt : {static_cast<QWidget*>(frm->lblAlarm), static_cast<QWidget*>(frm->txtGainAdjust),
-                             static_cast<QWidget*>(frm->lblTempMod1)}) {
+        for (QWidget* wgt :
+             {static_cast<QWidget*>(frm->lblAlarm), static_cast<QWidget*>(frm->txtGainAdjust),
+              static_cast<QWidget*>(frm->lblTempMod1)}) {
             EXPECT_EQ(wgt->font().pointSizeF(), readout);
         }
-        for (QWidget* wgt : {static_cast<QWidget*>(frm->optOnline), static_cast<QWidget*>(frm->cmdConnect),
-                             static_cast<QWidget*>(frm->fraZelmMode), static_cast<QWidget*>(frm->lblZelmSSPA1)}) {
+        for (QWidget* wgt :
+             {static_cast<QWidget*>(frm->optOnline), static_cast<QWidget*>(frm->cmdConnect),
+              static_cast<QWidget*>(frm->fraZelmMode), static_cast<QWidget*>(frm->lblZelmSSPA1)}) {
             EXPECT_EQ(wgt->font().pointSizeF(), caption);
         }
     }

@@ -5,6 +5,7 @@
 #include "console/FocusRules.h"
 #include "console/SpinButton.h"
 #include "platform/FakeCounter.h"
+#include "platform/FakeSerialPort.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,14 +53,46 @@ TEST_F(ConsoleTest, StoredOptionsAreAppliedWithTheirMessages) {
          false,
          false,
          1},
-        {"address too high", {{"ConnectAddress", "32"}}, {kAddressMessage}, "9600,n,8,1", 1, 0, 0,
-         true, true, 0},
-        {"address negative", {{"ConnectAddress", "-1"}}, {kAddressMessage}, "9600,n,8,1", 1, 0,
-         0, true, true, 0},
-        {"address not a number", {{"ConnectAddress", "abc"}}, {kAddressMessage}, "9600,n,8,1",
-         1, 0, 0, true, true, 0},
-        {"address halves to even", {{"ConnectAddress", "7.5"}}, {}, "9600,n,8,1", 1, 0, 8, true,
-         true, 0},
+        {"address too high",
+         {{"ConnectAddress", "32"}},
+         {kAddressMessage},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         true,
+         true,
+         0},
+        {"address negative",
+         {{"ConnectAddress", "-1"}},
+         {kAddressMessage},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         true,
+         true,
+         0},
+        {"address not a number",
+         {{"ConnectAddress", "abc"}},
+         {kAddressMessage},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         true,
+         true,
+         0},
+        {"address halves to even",
+         {{"ConnectAddress", "7.5"}},
+         {},
+         "9600,n,8,1",
+         1,
+         0,
+         8,
+         true,
+         true,
+         0},
         {"rejected settings, valid handshaking",
          {{"Settings", "9600,x,8,1"}, {"Handshaking", "2"}},
          {kDataFormatMessage},
@@ -80,10 +113,26 @@ TEST_F(ConsoleTest, StoredOptionsAreAppliedWithTheirMessages) {
          true,
          true,
          0},
-        {"unusable port number: no message", {{"CommPort", "abc"}}, {}, "9600,n,8,1", 1, 0, 0,
-         true, true, 0},
-        {"rejected port number: no message", {{"CommPort", "99"}}, {}, "9600,n,8,1", 1, 0, 0,
-         true, true, 0},
+        {"unusable port number: no message",
+         {{"CommPort", "abc"}},
+         {},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         true,
+         true,
+         0},
+        {"rejected port number: no message",
+         {{"CommPort", "99"}},
+         {},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         true,
+         true,
+         0},
         {"no Boolean text: False without a message",
          {{"AudibleNotify", "xyz"}, {"RS232", "maybe"}, {"RS485Control", "abc"}},
          {},
@@ -94,8 +143,16 @@ TEST_F(ConsoleTest, StoredOptionsAreAppliedWithTheirMessages) {
          false,
          false,
          0},
-        {"numbers as Booleans", {{"AudibleNotify", "0"}, {"RS232", "-1"}}, {}, "9600,n,8,1", 1,
-         0, 0, false, true, 0},
+        {"numbers as Booleans",
+         {{"AudibleNotify", "0"}, {"RS232", "-1"}},
+         {},
+         "9600,n,8,1",
+         1,
+         0,
+         0,
+         false,
+         true,
+         0},
     };
     for (const OptionsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,4 +227,29 @@ TEST_F(ConsoleTest, WithoutAHighResolutionCounterTheProgramEnds) {
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Critical);
     EXPECT_EQ(messages[0].text, "PC does not support high performance counters needed!");
     EXPECT_FALSE(window.isVisible());
+}
+
+// The options window may switch the line to RS-422/485 with RTS held on: the console raises RTS
+// when it closes, whether or not the port is open.
+TEST_F(ConsoleTest, ClosingTheOptionsWindowRaisesRtsForAHeldTransmitter) {
+    platform::FakeCounter counter;
+    platform::FakeSerialPort* port = nullptr;
+    platform::SetSerialPortFactoryForTest([&] {
+        auto fake = std::make_unique<platform::FakeSerialPort>(counter);
+        port = fake.get();
+        return fake;
+    });
+    Load();
+    platform::SetSerialPortFactoryForTest({});
+    ASSERT_NE(port, nullptr);
+    frm->ShowOptionsWindow = [] {
+        SSPA_Public::RS232 = false;
+        SSPA_Public::RS485Control = 1;
+    };
+    frm->mnuSWOpt->trigger();
+    EXPECT_FALSE(port->RTSEnable());
+    frm->ShowOptionsWindow = [] { SSPA_Public::RS485Control = 0; };
+    frm->mnuSWOpt->trigger();
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_FALSE(port->PortOpen());
 }
