@@ -273,7 +273,6 @@ bool frmMain::Form_Load() {
         !platform::ActiveCounter().Read(reading)) {
         platform::ShowMessage(this, platform::MessageIcon::Critical, "Teroval",
                               "PC does not support high performance counters needed!");
-        unloaded_ = true;
         close();
         return false;
     }
@@ -286,7 +285,6 @@ bool frmMain::Form_Load() {
 
     PlaceCentred();
 
-    QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(ProgramTitle);
     SetTitle(Title(" : No Connection"));
 
@@ -397,7 +395,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     // A polling loop that is waiting ends at its next check.
     PollingActive_ = false;
-    unloaded_ = true;
 }
 
 QString frmMain::Title(const QString& suffix) const {
@@ -470,11 +467,7 @@ void frmMain::Connect() {
         mnuSnapshot->setText("&Save Snapshot (Redundancy Controller)");
         ReadState();
         SetControlsEnabled(true);
-        for (QWidget* w :
-             {static_cast<QWidget*>(lblAddress), static_cast<QWidget*>(txtConnectAddress),
-              static_cast<QWidget*>(updwnConnectAddress)}) {
-            SetEnabled(w, false);
-        }
+        SetAddressControlsEnabled(false);
         ReadConfiguration();
         for (QWidget* w : {fraRF, fraState, fraTemp}) {
             SetEnabled(w, false);
@@ -496,10 +489,7 @@ void frmMain::Connect() {
         return;
     }
     SetControlsEnabled(true);
-    for (QWidget* w : {static_cast<QWidget*>(lblAddress), static_cast<QWidget*>(txtConnectAddress),
-                       static_cast<QWidget*>(updwnConnectAddress)}) {
-        SetEnabled(w, false);
-    }
+    SetAddressControlsEnabled(false);
     SetEnabled(fraZelmStatus, false);
     SetShown(fraZelmStatus, false);
     for (QWidget* w : {fraRF, fraState, fraTemp}) {
@@ -578,6 +568,13 @@ void frmMain::CloseConnection() {
     platform::SetHourglass(false);
 }
 
+// The address can be changed only while no device is connected.
+void frmMain::SetAddressControlsEnabled(bool enabled) {
+    SetEnabled(lblAddress, enabled);
+    SetEnabled(txtConnectAddress, enabled);
+    SetEnabled(updwnConnectAddress, enabled);
+}
+
 void frmMain::Disconnect() {
     if (comConnect_->PortOpen()) {
         comConnect_->SetPortOpen(false);
@@ -586,10 +583,7 @@ void frmMain::Disconnect() {
     cmdConnect->setText("&Connect");
     SetControlsEnabled(false);
     SetTitle(Title(" : No Connection"));
-    for (QWidget* w : {static_cast<QWidget*>(lblAddress), static_cast<QWidget*>(txtConnectAddress),
-                       static_cast<QWidget*>(updwnConnectAddress)}) {
-        SetEnabled(w, true);
-    }
+    SetAddressControlsEnabled(true);
     PollingActive_ = false;
     tmrFlasher.stop();
 }

@@ -167,6 +167,7 @@ private:
     void ConnectionFailed();
     void CloseConnection();
     void Disconnect();
+    void SetAddressControlsEnabled(bool enabled);
     bool IdentifySSPA();
     void PollSSPA();
     void PollController();
@@ -192,5 +193,4 @@ private:
     bool PollHeartbeat_ = false;
     bool loaded_ = false;
     bool placedOnShow_ = false;
-    bool unloaded_ = false;
 };
