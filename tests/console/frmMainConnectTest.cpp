@@ -281,3 +281,28 @@ TEST_F(ConsoleTest, WatchdogReshowsAStalledWindow) {
          })});
     frm->removeEventFilter(&counter);
 }
+
+// Its status and configuration unreadable, the controller is still connected and polled, with
+// the five slots of 1:1 until a configuration is read.
+TEST_F(ConsoleTest, AControllerWithoutAConfigurationIsPolledInFiveSlots) {
+    StartDevice(sim::DeviceIdentity::Controller());
+    sim->WithDevice([](sim::DeviceModel& d) {
+        d.OverrideReply("S?", "XX=A"); // answered, but not a status reply
+        d.OverrideReply("CM?", "XX=2");
+    });
+    Load();
+    Run({WaitFor("two cycles", [&] { return SentCount() >= 3 * 3 + 3 + 2 * 10; })});
+    EXPECT_TRUE(messages.empty());
+    Commands polled;
+    for (const std::string& c : Sent()) {
+        if (polled.empty() && c != "A?") {
+            continue; // the identification's attempts
+        }
+        polled.push_back(c);
+    }
+    // Each failed read loses the link and the next answered one restores it, with a gain read.
+    const Commands cycle = {"A?", "S?", "S?", "S?", "CM?", "CM?", "CM?", "O?", "G?", "PA?"};
+    EXPECT_EQ(Slice(polled, 0, cycle.size()), cycle);
+    EXPECT_EQ(Slice(polled, cycle.size(), cycle.size()), cycle);
+    EXPECT_EQ(frm->PollCycleLength(), 5);
+}
