@@ -180,11 +180,16 @@ int16_t ProportionalLayout::Height(const QWidget* control) const {
     return control ? PixelsToTwips(control->height(), dpi_) : 0;
 }
 
+// Edges are converted, not sizes, so that controls placed edge to edge in twips (a box and
+// its spin button) meet in pixels too.
+int ProportionalLayout::Span(int start, int length) const {
+    return TwipsToPixels(start + NonNegative(length), dpi_) - TwipsToPixels(start, dpi_);
+}
+
 void ProportionalLayout::Move(QWidget* control, int left, int top, int width, int height) const {
     if (control) {
-        control->setGeometry(TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_),
-                             TwipsToPixels(NonNegative(width), dpi_),
-                             TwipsToPixels(NonNegative(height), dpi_));
+        control->setGeometry(TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_), Span(left, width),
+                             Span(top, height));
     }
 }
 
@@ -196,8 +201,8 @@ void ProportionalLayout::MoveTo(QWidget* control, int left, int top) const {
 
 void ProportionalLayout::MoveLeftTopWidth(QWidget* control, int left, int top, int width) const {
     if (control) {
-        control->setGeometry(TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_),
-                             TwipsToPixels(NonNegative(width), dpi_), control->height());
+        control->setGeometry(TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_), Span(left, width),
+                             control->height());
     }
 }
 

@@ -147,6 +147,8 @@ public:
     double FitFontSize(const FontFit& fit) const;
 
 private:
+    int Span(int start, int length) const; // pixels from start to start + length
+
     const QWidget* window_;
     int dpi_;
 };

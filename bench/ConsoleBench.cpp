@@ -1,0 +1,128 @@
+// Polls the simulated SSPA from the real main window for a while and prints what it cost: the
+// process's CPU time per wall second, the mean polling turn against the least its waits allow,
+// and the peak memory. The simulator runs as its own process so only Teroval is measured.
+
+#include "console/frmMain.h"
+#include "link/Frame.h"
+#include "link/SSPA_Public.h"
+#include "platform/QtSerialPort.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 30;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0) {
+            seconds = std::atof(argv[i + 1]);
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir folder(QDir::tempPath() + "/teroval-bench-XXXXXX");
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path())); // never the user's settings
+    QApplication app(argc, argv);
+
+    const QString port = folder.path() + "/port";
+    QProcess simulator;
+    simulator.setProgram(TEROVAL_SIM_PATH);
+    simulator.setArguments({"--link", port});
+    simulator.start();
+    if (!simulator.waitForStarted() || !simulator.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 1;
+    }
+    platform::StorePortDevice(1, port);
+
+    frmMain window;
+    if (!window.Form_Load()) {
+        return 1;
+    }
+    window.show();
+
+    QElapsedTimer wall;
+    double cpuAtStart = 0;
+    QTimer::singleShot(0, &window, [&] {
+        // Fires in the first turn's wait, after the identification and one exchange.
+        QTimer::singleShot(0, &window, [&] {
+            wall.start();
+            cpuAtStart = CpuSeconds();
+        });
+        window.cmdConnect->click(); // polls until the timer below disconnects
+    });
+    double polled = 0;
+    double cpu = 0;
+    QTimer::singleShot(int(seconds * 1000) + 500, &window, [&] {
+        polled = wall.elapsed() / 1000.0;
+        cpu = CpuSeconds() - cpuAtStart;
+        window.cmdConnect->click();
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    });
+    app.exec();
+
+    // Each turn is one exchange; the simulator prints each frame it receives as "<- ...".
+    simulator.waitForReadyRead(200);
+    const QList<QByteArray> lines = simulator.readAll().split('\n');
+    simulator.kill();
+    simulator.waitForFinished();
+    std::vector<std::string> commands;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("<- {") && line.size() > 8) {
+            commands.push_back(line.mid(5, line.size() - 7).toStdString());
+        }
+    }
+    // The identification (CT? CV? CP? CH? G?) and the first turn come before the measurement.
+    const size_t identification = 5;
+    if (commands.size() <= identification + 1) {
+        std::fprintf(stderr, "the window did not poll\n");
+        return 1;
+    }
+    const size_t turns = commands.size() - identification - 1;
+    double transmit = 0;
+    for (size_t i = identification + 1; i < commands.size(); ++i) {
+        transmit += SSPA_Public::TransmitSeconds("9600,n,8,1", int(commands[i].size()) + 4);
+    }
+    const double leastTurn = 0.05 + transmit / double(turns);
+    const double meanTurn = polled / double(turns);
+
+    std::printf("polled %.1f s, %zu turns\n", polled, turns);
+    std::printf("CPU use:     %6.2f %% of one core   (target under 3 %%)\n", 100 * cpu / polled);
+    std::printf("mean turn:   %7.2f ms, least the waits allow %.2f ms, %+.2f ms   (target within "
+                "2 ms)\n",
+                meanTurn * 1000, leastTurn * 1000, (meanTurn - leastTurn) * 1000);
+    std::printf("peak memory: %6.1f MiB\n", double(PeakKilobytes()) / 1024);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Teroval: the main console is the program.
+
+#include "console/frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    frmMain main;
+    if (!main.Form_Load()) {
+        return 1;
+    }
+    main.show();
+    return app.exec();
+}

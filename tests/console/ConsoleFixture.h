@@ -1,0 +1,159 @@
+#pragma once
+
+// The main window on the offscreen platform, talking to the simulator over a pseudo-terminal
+// through the real serial adapter. Connect runs the polling loop inside its click, so a test
+// hands its actions to Run() as steps: each runs inside the loop's waits once its condition
+// holds, and the last one is followed by Disconnect.
+
+#include "console/Controls.h"
+#include "console/EntryBox.h"
+#include "console/FocusRules.h"
+#include "console/Frame.h"
+#include "console/OptionButton.h"
+#include "console/SpinButton.h"
+#include "console/frmMain.h"
+#include "link/SSPA_Public.h"
+#include "platform/Dialogs.h"
+#include "platform/FakeSettingsStore.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SerialPort.h"
+#include "sim/Simulator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ShownMessage {
+    platform::MessageIcon icon;
+    QString title;
+    QString text;
+};
+
+struct Step {
+    std::string what;
+    std::function<bool()> until;
+    std::function<void()> then;
+};
+
+inline Step Do(std::string what, std::function<void()> then) {
+    return {std::move(what), [] { return true; }, std::move(then)};
+}
+inline Step WaitFor(std::string what, std::function<bool()> until) {
+    return {std::move(what), std::move(until), {}};
+}
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SSPA_Public::ResetSharedState();
+        storeScope_.emplace(store);
+        platform::SetMessageHookForTest(
+            [this](platform::MessageIcon icon, const QString& title, const QString& text) {
+                messages.push_back({icon, title, text});
+            });
+        platform::SetBeepHookForTest([this] { ++beeps; });
+    }
+
+    void TearDown() override {
+        frm.reset();
+        if (sim) {
+            sim->Stop();
+        }
+        sim.reset();
+        platform::SetMessageHookForTest({});
+        platform::SetBeepHookForTest({});
+        storeScope_.reset();
+        SSPA_Public::ResetSharedState();
+    }
+
+    // The simulated device on port 1.
+    void StartDevice(const sim::DeviceIdentity& identity = {}) {
+        sim = std::make_unique<sim::Simulator>(sim::DeviceModel(identity));
+        std::string error;
+        ASSERT_TRUE(sim->Start(&error)) << error;
+        platform::StorePortDevice(1, QString::fromStdString(sim->PortPath()));
+    }
+
+    void Load() {
+        frm = std::make_unique<frmMain>();
+        ASSERT_TRUE(frm->Form_Load());
+        frm->show();
+    }
+
+    // Clicks Connect and runs the steps inside the polling loop; returns when polling has
+    // ended (at once when the connection failed). A step that waits longer than timeoutMs
+    // fails the test and ends the run.
+    void Run(std::vector<Step> steps, int timeoutMs = 15000) {
+        size_t index = 0;
+        bool done = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            while (index < steps.size() && steps[index].until()) {
+                const auto then = steps[index].then;
+                ++index;
+                clock.restart();
+                if (then) {
+                    then();
+                }
+            }
+            if (index < steps.size() && clock.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "timed out waiting for: " << steps[index].what;
+                index = steps.size();
+            }
+            if (index >= steps.size() && !done && frm->PollingActive()) {
+                done = true;
+                frm->cmdConnect->click();
+            }
+        });
+        driver.start();
+        frm->cmdConnect->click();
+        driver.stop();
+        stepsRun = index;
+    }
+
+    std::vector<std::string> Sent() const { return sim->ReceivedCommandTexts(); }
+    size_t SentCount() const { return Sent().size(); }
+
+    // Waits until the device has received count more commands than it had when the step
+    // began to wait.
+    Step AfterCommands(size_t count) {
+        auto start = std::make_shared<std::optional<size_t>>();
+        return {"commands",
+                [this, start, count] {
+                    if (!*start) {
+                        *start = SentCount();
+                    }
+                    return SentCount() >= **start + count;
+                },
+                {}};
+    }
+
+    // The commands sent from index from on.
+    std::vector<std::string> SentFrom(size_t from) const {
+        const auto all = Sent();
+        return from < all.size() ? std::vector<std::string>(all.begin() + long(from), all.end())
+                                 : std::vector<std::string>();
+    }
+
+    platform::FakeSettingsStore store;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<frmMain> frm;
+    std::vector<ShownMessage> messages;
+    int beeps = 0;
+    size_t stepsRun = 0;
+
+private:
+    std::optional<platform::ScopedSettingsStoreForTest> storeScope_;
+};
