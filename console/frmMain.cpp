@@ -442,24 +442,7 @@ void frmMain::Connect() {
     DeviceTypeText_ = Latin1(From(reply, 4));
     SetTitle(Title(" : Connected to ") + DeviceTypeText_);
 
-    const std::string type = From(reply, 4);
-    auto has = [&](const char* text) { return type.find(text) != std::string::npos; };
-    if (has("Zelm")) {
-        DeviceType = RedundancyController;
-    } else if (has("C") && has("60")) {
-        DeviceType = CBand60W, SingleModule = true, KBand = false;
-    } else if (has("C") && has("120")) {
-        DeviceType = CBand120W, SingleModule = true, KBand = false;
-    } else if (has("C") && has("240")) {
-        DeviceType = CBand240W, SingleModule = false, KBand = false;
-    } else if (has("K") && has("40")) {
-        DeviceType = KBand40W, SingleModule = true, KBand = true;
-    } else if (has("K") && has("80")) {
-        DeviceType = KBand80W, SingleModule = false, KBand = true;
-    } else {
-        DeviceType = UnknownSSPA, SingleModule = false, KBand = false;
-        ShowBox(this, platform::MessageIcon::Exclamation, "Unknown SSPA Type");
-    }
+    IdentifyType(From(reply, 4));
     SpinWait(0.05);
 
     if (DeviceType == RedundancyController) {
@@ -505,6 +488,39 @@ void frmMain::Connect() {
     PollingActive_ = true;
     tmrFlasher.start();
     PollSSPA();
+}
+
+// The device kind from its type text; the first rule that matches wins, so "240W C-BAND" is
+// not taken for a 40 W band-K SSPA.
+void frmMain::IdentifyType(const std::string& type) {
+    const auto has = [&](const char* text) { return type.find(text) != std::string::npos; };
+    if (has("Zelm")) {
+        DeviceType = RedundancyController;
+        return;
+    }
+    struct Rule {
+        const char* band;
+        const char* power;
+        DeviceTypeCode code;
+        bool singleModule;
+    };
+    static constexpr Rule rules[] = {{"C", "60", CBand60W, true},
+                                     {"C", "120", CBand120W, true},
+                                     {"C", "240", CBand240W, false},
+                                     {"K", "40", KBand40W, true},
+                                     {"K", "80", KBand80W, false}};
+    for (const Rule& rule : rules) {
+        if (has(rule.band) && has(rule.power)) {
+            DeviceType = rule.code;
+            SingleModule = rule.singleModule;
+            KBand = rule.band[0] == 'K';
+            return;
+        }
+    }
+    DeviceType = UnknownSSPA;
+    SingleModule = false;
+    KBand = false;
+    ShowBox(this, platform::MessageIcon::Exclamation, "Unknown SSPA Type");
 }
 
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.

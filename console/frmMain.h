@@ -168,6 +168,7 @@ private:
     void CloseConnection();
     void Disconnect();
     void SetAddressControlsEnabled(bool enabled);
+    void IdentifyType(const std::string& type);
     bool IdentifySSPA();
     void PollSSPA();
     void PollController();
