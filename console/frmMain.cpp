@@ -1,20 +1,21 @@
 #include "console/frmMain.h"
 
 #include "console/AlarmImages.h"
-#include "console/Controls.h"
-#include "console/EntryBox.h"
-#include "console/FocusRules.h"
-#include "console/Frame.h"
-#include "console/NumberText.h"
-#include "console/OptionButton.h"
-#include "console/ProportionalLayout.h"
-#include "console/SpinButton.h"
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "platform/Counter.h"
-#include "platform/Dialogs.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EntryBox.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
+#include "widgets/LaunchedWindow.h"
+#include "widgets/NumberText.h"
+#include "widgets/OptionButton.h"
+#include "widgets/ProportionalLayout.h"
+#include "widgets/SpinButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 
 using namespace SSPA_Public;
 using namespace console;
+using namespace widgets;
 
 namespace {
 
@@ -69,8 +71,8 @@ std::optional<int64_t> StoredWhole(const QString& text, int64_t low, int64_t hig
     return int64_t(whole);
 }
 
-void ShowBox(QWidget* parent, platform::MessageIcon icon, const QString& text) {
-    platform::ShowMessage(parent, icon, ProgramTitle, text);
+void ShowBox(QWidget* parent, widgets::MessageIcon icon, const QString& text) {
+    widgets::ShowMessage(parent, icon, ProgramTitle, text);
 }
 
 void SetBold(QLabel* label, bool bold) {
@@ -271,8 +273,8 @@ bool frmMain::Form_Load() {
     int64_t reading = 0;
     if (!platform::ActiveCounter().Frequency(frequency) || frequency <= 0 ||
         !platform::ActiveCounter().Read(reading)) {
-        platform::ShowMessage(this, platform::MessageIcon::Critical, "Teroval",
-                              "PC does not support high performance counters needed!");
+        widgets::ShowMessage(this, widgets::MessageIcon::Critical, "Teroval",
+                             "PC does not support high performance counters needed!");
         close();
         return false;
     }
@@ -302,7 +304,7 @@ bool frmMain::Form_Load() {
 }
 
 void frmMain::ReadStoredOptions() {
-    using platform::MessageIcon;
+    using widgets::MessageIcon;
     platform::SerialPort& port = *comConnect_;
 
     const QString settings = ReadOption("Settings");
@@ -393,6 +395,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_Unload() {
+    CloseLaunchedWindows();
     // A polling loop that is waiting ends at its next check.
     PollingActive_ = false;
 }
@@ -422,7 +425,7 @@ void frmMain::Connect() {
         opened = port.SetInputMode(1);
     }
     if (!opened) {
-        ShowBox(this, platform::MessageIcon::Information,
+        ShowBox(this, widgets::MessageIcon::Information,
                 QString("Unable to open COM%1").arg(port.CommPort()));
         CloseConnection();
         return;
@@ -431,13 +434,13 @@ void frmMain::Connect() {
         port.SetRTSEnable(true); // held for the whole connection
     }
 
-    platform::SetHourglass(true);
+    widgets::SetHourglass(true);
     std::string reply;
     if (!SendCommand("CT?", reply, 3, 20, "CT=")) {
         ConnectionFailed();
         return;
     }
-    platform::SetHourglass(false);
+    widgets::SetHourglass(false);
     cmdConnect->setText("Dis&connect");
     DeviceTypeText_ = Latin1(From(reply, 4));
     SetTitle(Title(" : Connected to ") + DeviceTypeText_);
@@ -520,7 +523,7 @@ void frmMain::IdentifyType(const std::string& type) {
     DeviceType = UnknownSSPA;
     SingleModule = false;
     KBand = false;
-    ShowBox(this, platform::MessageIcon::Exclamation, "Unknown SSPA Type");
+    ShowBox(this, widgets::MessageIcon::Exclamation, "Unknown SSPA Type");
 }
 
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.
@@ -571,7 +574,7 @@ bool frmMain::IdentifySSPA() {
 }
 
 void frmMain::ConnectionFailed() {
-    ShowBox(this, platform::MessageIcon::Exclamation, "Connection Failed");
+    ShowBox(this, widgets::MessageIcon::Exclamation, "Connection Failed");
     SetTitle(Title(" : No Connection"));
     CloseConnection();
 }
@@ -581,7 +584,7 @@ void frmMain::CloseConnection() {
         comConnect_->SetPortOpen(false);
     }
     cmdConnect->setText("&Connect");
-    platform::SetHourglass(false);
+    widgets::SetHourglass(false);
 }
 
 // The address can be changed only while no device is connected.
@@ -592,6 +595,7 @@ void frmMain::SetAddressControlsEnabled(bool enabled) {
 }
 
 void frmMain::Disconnect() {
+    CloseLaunchedWindows();
     if (comConnect_->PortOpen()) {
         comConnect_->SetPortOpen(false);
     }
@@ -1050,7 +1054,7 @@ void frmMain::UpdateAlarmIndicator() {
         SetBold(lblAlarm, show);
         SetShown(imgOk, false);
         if (AudibleNotify) {
-            platform::Beep();
+            widgets::Beep();
         }
     } else if (anyAcknowledged) {
         SetShown(imgAlarm, true);
@@ -1066,8 +1070,12 @@ void frmMain::tmrFlasher_Timer() {
 }
 
 // Opens a window modally with the console's timers paused. The flasher restarts only while
-// polling: after a disconnect it would flash and beep on stale alarms.
-void frmMain::ShowLaunched(const std::function<void()>& show, bool pauseBefore, bool pauseAfter) {
+// polling: after a disconnect it would flash and beep on stale alarms. While a window that its
+// watchdog showed again modeless is still open, every launcher only raises it.
+bool frmMain::ShowLaunched(LaunchedWindow* window, bool pauseBefore, bool pauseAfter) {
+    if (RaiseOpenWindow()) {
+        return false;
+    }
     {
         ProgrammaticChange guard;
         cmdConnect->setFocus(Qt::OtherFocusReason);
@@ -1077,8 +1085,8 @@ void frmMain::ShowLaunched(const std::function<void()>& show, bool pauseBefore, 
     if (pauseBefore) {
         SpinWait(0.05);
     }
-    if (show) {
-        show();
+    if (window) {
+        window->Launch();
     }
     if (pauseAfter) {
         SpinWait(0.05);
@@ -1087,27 +1095,49 @@ void frmMain::ShowLaunched(const std::function<void()>& show, bool pauseBefore, 
         tmrFlasher.start();
     }
     tmrForcePollResume.start();
+    return true;
+}
+
+bool frmMain::RaiseOpenWindow() {
+    for (LaunchedWindow* window : {AlarmsWindow, SnapshotWindow, SettingsWindow, OptionsWindow}) {
+        if (window && window->IsOpen()) {
+            window->Raise();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Before the line closes or the program ends: a window's loop must not outlive the connection.
+void frmMain::CloseLaunchedWindows() {
+    for (LaunchedWindow* window : {AlarmsWindow, SnapshotWindow, SettingsWindow, OptionsWindow}) {
+        if (window) {
+            window->CloseWindow();
+        }
+    }
 }
 
 void frmMain::cmdViewAlarms_Click() {
-    if (DeviceType == RedundancyController && ControllerAuto) {
-        platform::ShowMessage(this, platform::MessageIcon::None, ProgramTitle,
-                              "To Clear Alarms Zelm must be in manual mode");
+    if (RaiseOpenWindow()) {
+        return;
     }
-    ShowLaunched(ShowAlarmsWindow, true, true);
+    if (DeviceType == RedundancyController && ControllerAuto) {
+        widgets::ShowMessage(this, widgets::MessageIcon::None, ProgramTitle,
+                             "To Clear Alarms Zelm must be in manual mode");
+    }
+    ShowLaunched(AlarmsWindow, true, true);
 }
 
 void frmMain::mnuSnapshot_Click() {
-    ShowLaunched(ShowSnapshotWindow, false, true);
+    ShowLaunched(SnapshotWindow, false, true);
 }
 
 void frmMain::mnuSSPASettings_Click() {
-    ShowLaunched(ShowSettingsWindow, true, true);
+    ShowLaunched(SettingsWindow, true, true);
 }
 
 void frmMain::mnuSWOpt_Click() {
-    ShowLaunched(ShowOptionsWindow, false, false);
-    if (!RS232 && RS485Control == 0) {
+    if (ShowLaunched(OptionsWindow, false, false) && !RS232 && RS485Control == 0) {
         comConnect_->SetRTSEnable(true);
     }
 }

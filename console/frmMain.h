@@ -19,12 +19,13 @@ namespace platform {
 class SerialPort;
 }
 
-namespace console {
+namespace widgets {
 class EntryBox;
+class LaunchedWindow;
 class Frame;
 class OptionButton;
 class SpinButton;
-} // namespace console
+} // namespace widgets
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -39,12 +40,12 @@ public:
 
     platform::SerialPort& comConnect() { return *comConnect_; }
 
-    // The windows the console opens modally; each shows its window and returns when it has
-    // closed. Empty opens nothing.
-    std::function<void()> ShowAlarmsWindow;
-    std::function<void()> ShowSnapshotWindow;
-    std::function<void()> ShowSettingsWindow;
-    std::function<void()> ShowOptionsWindow;
+    // The windows the console opens; null opens nothing. Owned by the caller, and they must
+    // outlive this window's use of them.
+    widgets::LaunchedWindow* AlarmsWindow = nullptr;
+    widgets::LaunchedWindow* SnapshotWindow = nullptr;
+    widgets::LaunchedWindow* SettingsWindow = nullptr;
+    widgets::LaunchedWindow* OptionsWindow = nullptr;
 
     bool PollingActive() const { return PollingActive_; }
     int PollCycleLength() const { return PollCycleLength_; }
@@ -58,59 +59,59 @@ public:
     QAction* mnuSSPASettings;
     QAction* mnuSWOpt;
 
-    console::Frame* fraAlarms;
+    widgets::Frame* fraAlarms;
     QLabel* imgOk;
     QLabel* imgAlarm;
     QLabel* lblAlarm;
     QPushButton* cmdViewAlarms;
 
-    console::Frame* fraState;
-    console::OptionButton* optOnline;
-    console::OptionButton* optStandby;
-    console::OptionButton* optMaint;
+    widgets::Frame* fraState;
+    widgets::OptionButton* optOnline;
+    widgets::OptionButton* optStandby;
+    widgets::OptionButton* optMaint;
 
-    console::Frame* fraCommsMode;
-    console::OptionButton* optREM;
-    console::OptionButton* optLLO;
-    console::OptionButton* optRLO;
+    widgets::Frame* fraCommsMode;
+    widgets::OptionButton* optREM;
+    widgets::OptionButton* optLLO;
+    widgets::OptionButton* optRLO;
 
-    console::Frame* fraCommsConnect;
+    widgets::Frame* fraCommsConnect;
     QLabel* lblAddress;
-    console::EntryBox* txtConnectAddress;
-    console::SpinButton* updwnConnectAddress;
+    widgets::EntryBox* txtConnectAddress;
+    widgets::SpinButton* updwnConnectAddress;
     QPushButton* cmdConnect;
 
-    console::Frame* fraRF;
+    widgets::Frame* fraRF;
     QLabel* lblGainAdjust;
-    console::EntryBox* txtGainAdjust;
-    console::SpinButton* updwnGainAdjust;
+    widgets::EntryBox* txtGainAdjust;
+    widgets::SpinButton* updwnGainAdjust;
     QLabel* lblRF;
     QLabel* lblRFLevel;
-    console::Frame* fraUserMute;
-    console::OptionButton* optRFOn;
-    console::OptionButton* optRFMute;
-    console::Frame* fraSSPAMute;
+    widgets::Frame* fraUserMute;
+    widgets::OptionButton* optRFOn;
+    widgets::OptionButton* optRFMute;
+    widgets::Frame* fraSSPAMute;
     QLabel* lblSSPAMute;
 
-    console::Frame* fraTemp;
+    widgets::Frame* fraTemp;
     QLabel* lblMod1;
     QLabel* lblMod2;
     QLabel* lblTempMod1;
     QLabel* lblTempMod2;
 
-    console::Frame* fraZelmStatus;
-    console::Frame* fraZelmMode;
-    console::OptionButton* optZelmAuto;
-    console::OptionButton* optZelmManual;
-    console::Frame* fraZelmPathASelect;
+    widgets::Frame* fraZelmStatus;
+    widgets::Frame* fraZelmMode;
+    widgets::OptionButton* optZelmAuto;
+    widgets::OptionButton* optZelmManual;
+    widgets::Frame* fraZelmPathASelect;
     QLabel* lblZelmPathAState;
-    console::OptionButton* optZelmPathA1;
-    console::OptionButton* optZelmPathA2;
-    console::Frame* fraZelmPathBSelect;
+    widgets::OptionButton* optZelmPathA1;
+    widgets::OptionButton* optZelmPathA2;
+    widgets::Frame* fraZelmPathBSelect;
     QLabel* lblZelmPathBState;
-    console::OptionButton* optZelmPathB3;
-    console::OptionButton* optZelmPathB2;
-    console::Frame* fraZelmSSPAStatus;
+    widgets::OptionButton* optZelmPathB3;
+    widgets::OptionButton* optZelmPathB2;
+    widgets::Frame* fraZelmSSPAStatus;
     QLabel* lblZelmSSPA1;
     QLabel* lblZelmSSPA2;
     QLabel* lblZelmSSPA3;
@@ -175,7 +176,10 @@ private:
     void RunPollLoop(const std::function<void(int)>& readSlot);
     void ShowDeviceGain(const std::string& reply);
     void SendAndReadState(const std::string& command);
-    void ShowLaunched(const std::function<void()>& show, bool pauseBefore, bool pauseAfter);
+    // False when it only raised a window that was still open.
+    bool ShowLaunched(widgets::LaunchedWindow* window, bool pauseBefore, bool pauseAfter);
+    bool RaiseOpenWindow();
+    void CloseLaunchedWindows();
 
     void updwnConnectAddress_Change();
     void txtConnectAddress_KeyDown(int KeyCode);

@@ -5,19 +5,20 @@
 // hands its actions to Run() as steps: each runs inside the loop's waits once its condition
 // holds, and the last one is followed by Disconnect.
 
-#include "console/Controls.h"
-#include "console/EntryBox.h"
-#include "console/FocusRules.h"
-#include "console/Frame.h"
-#include "console/OptionButton.h"
-#include "console/SpinButton.h"
 #include "console/frmMain.h"
 #include "link/SSPA_Public.h"
-#include "platform/Dialogs.h"
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
 #include "sim/Simulator.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EntryBox.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
+#include "widgets/LaunchedWindow.h"
+#include "widgets/OptionButton.h"
+#include "widgets/SpinButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +34,41 @@
 #include <vector>
 
 struct ShownMessage {
-    platform::MessageIcon icon;
+    widgets::MessageIcon icon;
     QString title;
     QString text;
+};
+
+// A launched window for the console's launchers: Launch runs OnLaunch, and the window stays
+// open afterwards while StaysOpen is set (as after its watchdog showed it again modeless).
+struct TestWindow : widgets::LaunchedWindow {
+    explicit TestWindow(std::function<void()> onLaunch = {}) : OnLaunch(std::move(onLaunch)) {}
+    void Launch() override {
+        ++Launched;
+        open = StaysOpen;
+        if (OnLaunch) {
+            OnLaunch();
+        }
+    }
+    bool IsOpen() const override { return open; }
+    void Raise() override { ++Raised; }
+    void CloseWindow() override {
+        if (open) {
+            ++Closed;
+            if (OnClose) {
+                OnClose();
+            }
+        }
+        open = false;
+    }
+
+    std::function<void()> OnLaunch;
+    std::function<void()> OnClose;
+    bool StaysOpen = false;
+    int Launched = 0;
+    int Raised = 0;
+    int Closed = 0;
+    bool open = false;
 };
 
 struct Step {
@@ -56,11 +89,11 @@ protected:
     void SetUp() override {
         SSPA_Public::ResetSharedState();
         storeScope_.emplace(store);
-        platform::SetMessageHookForTest(
-            [this](platform::MessageIcon icon, const QString& title, const QString& text) {
+        widgets::SetMessageHookForTest(
+            [this](widgets::MessageIcon icon, const QString& title, const QString& text) {
                 messages.push_back({icon, title, text});
             });
-        platform::SetBeepHookForTest([this] { ++beeps; });
+        widgets::SetBeepHookForTest([this] { ++beeps; });
     }
 
     void TearDown() override {
@@ -69,8 +102,8 @@ protected:
             sim->Stop();
         }
         sim.reset();
-        platform::SetMessageHookForTest({});
-        platform::SetBeepHookForTest({});
+        widgets::SetMessageHookForTest({});
+        widgets::SetBeepHookForTest({});
         storeScope_.reset();
         SSPA_Public::ResetSharedState();
     }

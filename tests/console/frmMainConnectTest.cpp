@@ -2,8 +2,8 @@
 
 #include "ConsoleFixture.h"
 
-#include "console/FocusRules.h"
-#include "console/Frame.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
 
 using namespace SSPA_Public;
 using Commands = std::vector<std::string>;
@@ -78,8 +78,8 @@ TEST_F(ConsoleTest, ConnectIdentifiesEachSSPAAndPollsItsCycle) {
                       EXPECT_EQ(frm->cmdConnect->text(), "Dis&connect");
                       EXPECT_EQ(frm->mnuSSPASettings->text(), "SSPA &Settings");
                       EXPECT_EQ(frm->mnuSnapshot->text(), "&Save Snapshot (SSPA)");
-                      EXPECT_FALSE(console::OwnEnabled(frm->txtConnectAddress));
-                      EXPECT_TRUE(console::OwnEnabled(frm->optOnline));
+                      EXPECT_FALSE(widgets::OwnEnabled(frm->txtConnectAddress));
+                      EXPECT_TRUE(widgets::OwnEnabled(frm->optOnline));
                   }}});
         const Commands sent = Sent();
         EXPECT_EQ(Slice(sent, 0, c.identification.size()), c.identification);
@@ -101,8 +101,8 @@ TEST_F(ConsoleTest, ConnectIdentifiesEachSSPAAndPollsItsCycle) {
         EXPECT_EQ(frm->windowTitle(), "Marvane Teroval v2.01 : No Connection");
         EXPECT_FALSE(frm->comConnect().PortOpen());
         EXPECT_FALSE(frm->tmrFlasher.isActive());
-        EXPECT_TRUE(console::OwnEnabled(frm->txtConnectAddress));
-        EXPECT_FALSE(console::OwnEnabled(frm->optOnline));
+        EXPECT_TRUE(widgets::OwnEnabled(frm->txtConnectAddress));
+        EXPECT_FALSE(widgets::OwnEnabled(frm->optOnline));
         frm.reset();
         sim.reset();
     }
@@ -140,9 +140,9 @@ TEST_F(ConsoleTest, ReadoutsFollowTheDevice) {
                  }),
          Do("mute cause locks the user setting", [&] {
              EXPECT_TRUE(frm->optRFMute->isChecked());
-             EXPECT_FALSE(console::OwnEnabled(frm->optRFOn));
-             EXPECT_FALSE(console::OwnEnabled(frm->fraUserMute));
-             EXPECT_EQ(console::BackColour(frm->lblAlarm).red, StatusRed.red);
+             EXPECT_FALSE(widgets::OwnEnabled(frm->optRFOn));
+             EXPECT_FALSE(widgets::OwnEnabled(frm->fraUserMute));
+             EXPECT_EQ(widgets::BackColour(frm->lblAlarm).red, StatusRed.red);
          })});
     EXPECT_EQ(stepsRun, 4u);
 }
@@ -166,9 +166,9 @@ TEST_F(ConsoleTest, ControllerIsIdentifiedAndPolledByItsConfiguration) {
                   EXPECT_EQ(frm->lblZelmPathBState->text(), "SSPA3");
                   EXPECT_TRUE(frm->optZelmAuto->isChecked());
                   // Automatic mode: only the path selection is locked.
-                  EXPECT_FALSE(console::OwnEnabled(frm->optZelmPathA1));
-                  EXPECT_FALSE(console::OwnEnabled(frm->fraZelmPathBSelect));
-                  EXPECT_TRUE(console::OwnEnabled(frm->optZelmManual));
+                  EXPECT_FALSE(widgets::OwnEnabled(frm->optZelmPathA1));
+                  EXPECT_FALSE(widgets::OwnEnabled(frm->fraZelmPathBSelect));
+                  EXPECT_TRUE(widgets::OwnEnabled(frm->optZelmManual));
                   sim->WithDevice([](sim::DeviceModel& d) {
                       d.State().Configuration = '1';
                       d.State().Priority = 'A';
@@ -200,8 +200,8 @@ TEST_F(ConsoleTest, LostLinkIsShownAndRecoveredWithAGainRead) {
                  }),
          Do("device answers again",
             [&] {
-                EXPECT_FALSE(console::OwnEnabled(frm->cmdViewAlarms));
-                EXPECT_FALSE(console::OwnEnabled(frm->optOnline));
+                EXPECT_FALSE(widgets::OwnEnabled(frm->cmdViewAlarms));
+                EXPECT_FALSE(widgets::OwnEnabled(frm->optOnline));
                 EXPECT_TRUE(frm->PollingActive());
                 sim->ClearFaults();
                 sim->ClearLog();
@@ -213,8 +213,8 @@ TEST_F(ConsoleTest, LostLinkIsShownAndRecoveredWithAGainRead) {
                  }),
          Do("restored", [&] {
              restored = SentCount();
-             EXPECT_TRUE(console::OwnEnabled(frm->cmdViewAlarms));
-             EXPECT_TRUE(console::OwnEnabled(frm->optOnline));
+             EXPECT_TRUE(widgets::OwnEnabled(frm->cmdViewAlarms));
+             EXPECT_TRUE(widgets::OwnEnabled(frm->optOnline));
          })});
     const Commands sent = Sent();
     ASSERT_GE(restored, 2u);
@@ -229,7 +229,7 @@ TEST_F(ConsoleTest, ConnectFailures) {
     Load();
     Run({});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Information);
+    EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Information);
     EXPECT_EQ(messages[0].text, "Unable to open COM1");
     EXPECT_EQ(frm->cmdConnect->text(), "&Connect");
 
@@ -239,7 +239,7 @@ TEST_F(ConsoleTest, ConnectFailures) {
     sim->SetFault(sim::Fault::Silence);
     Run({});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Exclamation);
     EXPECT_EQ(messages[0].text, "Connection Failed");
     EXPECT_EQ(frm->windowTitle(), "Marvane Teroval v2.01 : No Connection");
     EXPECT_EQ(frm->cmdConnect->text(), "&Connect");

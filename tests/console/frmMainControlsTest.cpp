@@ -3,12 +3,12 @@
 
 #include "ConsoleFixture.h"
 
-#include "console/Controls.h"
-#include "console/EntryBox.h"
-#include "console/FocusRules.h"
-#include "console/Frame.h"
-#include "console/OptionButton.h"
-#include "console/SpinButton.h"
+#include "widgets/Controls.h"
+#include "widgets/EntryBox.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
+#include "widgets/OptionButton.h"
+#include "widgets/SpinButton.h"
 
 #include <QTest>
 #include <algorithm>
@@ -33,7 +33,7 @@ Commands Writes(const Commands& sent) {
 
 void Type(QWidget* box, const QString& text) {
     box->setFocus(Qt::TabFocusReason);
-    static_cast<console::EntryBox*>(box)->selectAll();
+    static_cast<widgets::EntryBox*>(box)->selectAll();
     QTest::keyClicks(box, text);
 }
 
@@ -137,7 +137,7 @@ TEST_F(ConsoleTest, GainEntrySendsTheHeldValueAndShowsTheEcho) {
 
 TEST_F(ConsoleTest, AddressEntryIsHeldInRangeAndStored) {
     Load();
-    console::EntryBox* box = frm->txtConnectAddress;
+    widgets::EntryBox* box = frm->txtConnectAddress;
     auto stored = [&] {
         return store.Read(ProgramTitle, "Properties", "ConnectAddress", "missing");
     };
@@ -183,19 +183,19 @@ TEST_F(ConsoleTest, RemoteLockoutDisablesOnlyTheControlsThatChangeTheDevice) {
                          frm->optOnline, frm->optStandby, frm->optLLO, frm->optREM,
                          frm->txtGainAdjust, frm->updwnGainAdjust, frm->optRFOn, frm->optRFMute,
                          frm->fraUserMute}) {
-                    EXPECT_FALSE(console::OwnEnabled(w)) << w->objectName().toStdString();
+                    EXPECT_FALSE(widgets::OwnEnabled(w)) << w->objectName().toStdString();
                 }
                 for (QWidget* w : std::initializer_list<QWidget*>{
                          frm->lblRFLevel, frm->lblSSPAMute, frm->lblTempMod1, frm->cmdViewAlarms,
                          frm->fraAlarms}) {
-                    EXPECT_TRUE(console::OwnEnabled(w));
+                    EXPECT_TRUE(widgets::OwnEnabled(w));
                 }
                 sim->WithDevice([](sim::DeviceModel& d) { d.State().CommsMode = 0; });
             }),
          WaitFor("remote again", [&] { return frm->optREM->isChecked(); }), Do("unlocked", [&] {
              EXPECT_FALSE(RemoteLockout);
-             EXPECT_TRUE(console::OwnEnabled(frm->optOnline));
-             EXPECT_TRUE(console::OwnEnabled(frm->optRFOn));
+             EXPECT_TRUE(widgets::OwnEnabled(frm->optOnline));
+             EXPECT_TRUE(widgets::OwnEnabled(frm->optRFOn));
          })});
     EXPECT_EQ(stepsRun, 6u);
     EXPECT_TRUE(Writes(Sent()).empty());
@@ -246,7 +246,7 @@ TEST_F(ConsoleTest, ControllerModeAndPathSelection) {
     Run({AfterCommands(8),
          Do("manual", [&] { QTest::mouseClick(frm->optZelmManual, Qt::LeftButton); }),
          WaitFor("path selection unlocked",
-                 [&] { return console::OwnEnabled(frm->optZelmPathA2); }),
+                 [&] { return widgets::OwnEnabled(frm->optZelmPathA2); }),
          Do("path A to SSPA2", [&] { QTest::mouseClick(frm->optZelmPathA2, Qt::LeftButton); }),
          WaitFor("path A shown", [&] { return frm->lblZelmPathAState->text() == "SSPA2"; }),
          Do("priority B at the device",
@@ -299,7 +299,7 @@ TEST_F(ConsoleTest, AlarmIndicatorFlashesAndBeepsWhileUnacknowledged) {
              EXPECT_TRUE(frm->imgAlarm->isHidden());
              EXPECT_FALSE(frm->imgOk->isHidden());
              EXPECT_FALSE(AlarmTable[15].Acknowledged);
-             EXPECT_EQ(console::BackColour(frm->lblAlarm).green, StatusGreen.green);
+             EXPECT_EQ(widgets::BackColour(frm->lblAlarm).green, StatusGreen.green);
          })});
     EXPECT_EQ(stepsRun, 6u);
 }
@@ -308,16 +308,16 @@ TEST_F(ConsoleTest, LaunchersPauseTheTimersAroundTheirWindow) {
     StartDevice();
     Load();
     int opened = 0;
-    auto window = [&] {
+    TestWindow window([&] {
         ++opened;
         EXPECT_EQ(QApplication::focusWidget(), frm->cmdConnect);
         EXPECT_FALSE(frm->tmrFlasher.isActive());
         EXPECT_FALSE(frm->tmrForcePollResume.isActive());
-    };
-    frm->ShowAlarmsWindow = window;
-    frm->ShowSnapshotWindow = window;
-    frm->ShowSettingsWindow = window;
-    frm->ShowOptionsWindow = window;
+    });
+    frm->AlarmsWindow = &window;
+    frm->SnapshotWindow = &window;
+    frm->SettingsWindow = &window;
+    frm->OptionsWindow = &window;
     Run({AfterCommands(4), Do("open each", [&] {
              QTest::mouseClick(frm->cmdViewAlarms, Qt::LeftButton);
              frm->mnuSnapshot->trigger();
@@ -332,4 +332,39 @@ TEST_F(ConsoleTest, LaunchersPauseTheTimersAroundTheirWindow) {
     EXPECT_EQ(opened, 5);
     EXPECT_FALSE(frm->tmrFlasher.isActive());
     EXPECT_TRUE(frm->tmrForcePollResume.isActive());
+}
+
+// A window its watchdog showed again modeless is still open when the console goes on polling:
+// every launcher then only raises it, and Disconnect closes it before it closes the line.
+TEST_F(ConsoleTest, AWindowLeftOpenIsRaisedAndClosedBeforeTheLine) {
+    StartDevice();
+    Load();
+    TestWindow alarms;
+    alarms.StaysOpen = true;
+    TestWindow other;
+    frm->AlarmsWindow = &alarms;
+    frm->SnapshotWindow = &other;
+    frm->SettingsWindow = &other;
+    frm->OptionsWindow = &other;
+    bool portOpenWhenClosed = false;
+    alarms.OnClose = [&] { portOpenWhenClosed = frm->comConnect().PortOpen(); };
+    Run({AfterCommands(4), Do("open the alarms", [&] {
+             QTest::mouseClick(frm->cmdViewAlarms, Qt::LeftButton);
+             ASSERT_TRUE(alarms.IsOpen());
+             QTest::mouseClick(frm->cmdViewAlarms, Qt::LeftButton);
+             frm->mnuSnapshot->trigger();
+             frm->mnuSSPASettings->trigger();
+             frm->mnuSWOpt->trigger();
+             EXPECT_EQ(alarms.Launched, 1);
+             EXPECT_EQ(alarms.Raised, 4);
+             EXPECT_EQ(other.Launched, 0);
+         })});
+    EXPECT_EQ(alarms.Closed, 1);
+    EXPECT_TRUE(portOpenWhenClosed);
+    EXPECT_FALSE(frm->comConnect().PortOpen());
+
+    // Exit closes it too.
+    alarms.Launch();
+    frm->mnuExit->trigger();
+    EXPECT_EQ(alarms.Closed, 2);
 }

@@ -3,9 +3,9 @@
 
 #include "ConsoleFixture.h"
 
-#include "console/Frame.h"
-#include "console/OptionButton.h"
-#include "console/SpinButton.h"
+#include "widgets/Frame.h"
+#include "widgets/OptionButton.h"
+#include "widgets/SpinButton.h"
 
 #include <QLabel>
 #include <QMenuBar>

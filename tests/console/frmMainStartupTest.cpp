@@ -2,10 +2,10 @@
 
 #include "ConsoleFixture.h"
 
-#include "console/FocusRules.h"
-#include "console/SpinButton.h"
 #include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
+#include "widgets/FocusRules.h"
+#include "widgets/SpinButton.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -166,7 +166,7 @@ TEST_F(ConsoleTest, StoredOptionsAreAppliedWithTheirMessages) {
         std::vector<QString> texts;
         for (const ShownMessage& m : messages) {
             texts.push_back(m.text);
-            EXPECT_EQ(m.icon, platform::MessageIcon::Exclamation);
+            EXPECT_EQ(m.icon, widgets::MessageIcon::Exclamation);
             EXPECT_EQ(m.title, ProgramTitle);
         }
         EXPECT_EQ(texts, std::vector<QString>(c.messages.begin(), c.messages.end()));
@@ -207,12 +207,12 @@ TEST_F(ConsoleTest, StartsUnconnectedCentredAt640By480) {
         EXPECT_EQ(readout->text(), " ");
     }
     // Only the connection controls can be used before a connect.
-    EXPECT_FALSE(console::OwnEnabled(frm->cmdViewAlarms));
-    EXPECT_FALSE(console::OwnEnabled(frm->optOnline));
+    EXPECT_FALSE(widgets::OwnEnabled(frm->cmdViewAlarms));
+    EXPECT_FALSE(widgets::OwnEnabled(frm->optOnline));
     EXPECT_FALSE(frm->mnuSSPASettings->isEnabled());
     EXPECT_TRUE(frm->mnuSWOpt->isEnabled());
-    EXPECT_TRUE(console::OwnEnabled(frm->txtConnectAddress));
-    EXPECT_TRUE(console::OwnEnabled(frm->cmdConnect));
+    EXPECT_TRUE(widgets::OwnEnabled(frm->txtConnectAddress));
+    EXPECT_TRUE(widgets::OwnEnabled(frm->cmdConnect));
     EXPECT_FALSE(frm->tmrFlasher.isActive());
     EXPECT_TRUE(frm->tmrForcePollResume.isActive());
 }
@@ -224,7 +224,7 @@ TEST_F(ConsoleTest, WithoutAHighResolutionCounterTheProgramEnds) {
     frmMain window;
     EXPECT_FALSE(window.Form_Load());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Critical);
     EXPECT_EQ(messages[0].text, "PC does not support high performance counters needed!");
     EXPECT_FALSE(window.isVisible());
 }
@@ -242,13 +242,14 @@ TEST_F(ConsoleTest, ClosingTheOptionsWindowRaisesRtsForAHeldTransmitter) {
     Load();
     platform::SetSerialPortFactoryForTest({});
     ASSERT_NE(port, nullptr);
-    frm->ShowOptionsWindow = [] {
+    TestWindow options([] {
         SSPA_Public::RS232 = false;
         SSPA_Public::RS485Control = 1;
-    };
+    });
+    frm->OptionsWindow = &options;
     frm->mnuSWOpt->trigger();
     EXPECT_FALSE(port->RTSEnable());
-    frm->ShowOptionsWindow = [] { SSPA_Public::RS485Control = 0; };
+    options.OnLaunch = [] { SSPA_Public::RS485Control = 0; };
     frm->mnuSWOpt->trigger();
     EXPECT_TRUE(port->RTSEnable());
     EXPECT_FALSE(port->PortOpen());

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace console::test {
+namespace test {
 
 // (QTest::qWaitForWindowActive also accepts a window whose transient child, such as a message
 // box, is active.)
@@ -23,4 +23,4 @@ namespace console::test {
     return ShowActive(other);
 }
 
-} // namespace console::test
+} // namespace test

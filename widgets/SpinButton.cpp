@@ -1,4 +1,4 @@
-#include "console/SpinButton.h"
+#include "widgets/SpinButton.h"
 
 #include <QMouseEvent>
 #include <QStyleOption>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace console {
+namespace widgets {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +169,4 @@ void SpinButton::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-} // namespace console
+} // namespace widgets

@@ -1,10 +1,10 @@
-#include "platform/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
 
-namespace platform {
+namespace widgets {
 namespace {
 
 MessageHook messageHook;
@@ -69,4 +69,4 @@ void SetBeepHookForTest(std::function<void()> hook) {
     beepHook = std::move(hook);
 }
 
-} // namespace platform
+} // namespace widgets

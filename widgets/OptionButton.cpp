@@ -1,11 +1,11 @@
-#include "console/OptionButton.h"
+#include "widgets/OptionButton.h"
 
-#include "console/FocusRules.h"
+#include "widgets/FocusRules.h"
 
 #include <QFocusEvent>
 #include <QPointer>
 
-namespace console {
+namespace widgets {
 
 OptionButton::OptionButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
@@ -65,4 +65,4 @@ void Select(QAbstractButton* button) {
     }
 }
 
-} // namespace console
+} // namespace widgets

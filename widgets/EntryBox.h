@@ -10,7 +10,7 @@
 
 class QMenu;
 
-namespace console {
+namespace widgets {
 
 // Key codes of KeyDown and characters of KeyPress used by the windows.
 inline constexpr int kKeyCodeUp = 38;
@@ -70,4 +70,4 @@ private:
     int maxTypedLength_ = 0;
 };
 
-} // namespace console
+} // namespace widgets

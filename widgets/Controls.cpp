@@ -1,9 +1,9 @@
-#include "console/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QLabel>
 #include <QPalette>
 
-namespace console {
+namespace widgets {
 
 QColor ToColour(SSPA_Public::Rgb colour) {
     return {colour.red, colour.green, colour.blue};
@@ -50,4 +50,4 @@ void SetCaption(QLabel* label, const QString& caption, QWidget* buddy) {
     label->setText(buddy ? caption : StripAccessKey(caption));
 }
 
-} // namespace console
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "console/ProportionalLayout.h"
+#include "widgets/ProportionalLayout.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-namespace console {
+namespace widgets {
 namespace {
 
 constexpr int kDefaultDpi = 96;
@@ -242,4 +242,4 @@ void SetFontSize(const std::vector<QWidget*>& controls, double points) {
     }
 }
 
-} // namespace console
+} // namespace widgets

@@ -1,11 +1,11 @@
 // Option buttons send their command when they get the focus: only the focus the operator gives
 // may raise GotFocus, never the focus Qt or code moves.
 
-#include "console/OptionButton.h"
-#include "console/Controls.h"
-#include "console/FocusRules.h"
-#include "console/Frame.h"
-#include "tests/console/Windows.h"
+#include "widgets/OptionButton.h"
+#include "tests/support/Windows.h"
+#include "widgets/Controls.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace console {
+namespace widgets {
 namespace {
 
 using test::ActivateOther;
@@ -381,4 +381,4 @@ TEST(ProgrammaticChange, Nests) {
 }
 
 } // namespace
-} // namespace console
+} // namespace widgets

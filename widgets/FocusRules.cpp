@@ -1,4 +1,4 @@
-#include "console/FocusRules.h"
+#include "widgets/FocusRules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace console {
+namespace widgets {
 namespace {
 
 int changeDepth = 0;
@@ -131,4 +131,4 @@ void TrackFocus() {
     }
 }
 
-} // namespace console
+} // namespace widgets

@@ -15,7 +15,7 @@
 class QFont;
 class QWidget;
 
-namespace console {
+namespace widgets {
 
 inline constexpr int kTwipsPerInch = 1440;
 inline constexpr double kStartFontPoints =
@@ -157,4 +157,4 @@ private:
 // at or below 0 is given to none.
 void SetFontSize(const std::vector<QWidget*>& controls, double points);
 
-} // namespace console
+} // namespace widgets

@@ -7,7 +7,7 @@
 
 class QAbstractButton;
 
-namespace console {
+namespace widgets {
 
 class OptionButton : public QRadioButton {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
 // and gives its group's tab stop to it. A null button is skipped.
 void Select(QAbstractButton* button);
 
-} // namespace console
+} // namespace widgets

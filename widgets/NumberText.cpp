@@ -1,4 +1,4 @@
-#include "console/NumberText.h"
+#include "widgets/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@ class QAbstractButton;
 class QFocusEvent;
 class QWidget;
 
-namespace console {
+namespace widgets {
 
 // Raised around program code that enables, disables, shows, hides or selects controls or changes
 // a page, so that the focus moves Qt makes meanwhile count as automatic. Nestable.
@@ -42,4 +42,4 @@ void GiveTabStopToSelected(QAbstractButton* button);
 // Starts following the focus widget for IsOperatorFocus; option buttons call it themselves.
 void TrackFocus();
 
-} // namespace console
+} // namespace widgets

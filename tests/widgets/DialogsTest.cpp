@@ -1,6 +1,6 @@
 // Message boxes, beep and hourglass: the test hooks and the real boxes.
 
-#include "platform/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::MessageIcon;
+using widgets::MessageIcon;
 
 struct IconCase {
     MessageIcon icon;
@@ -30,18 +30,18 @@ TEST(Dialogs, HooksSeeEveryMessageAndBeep) {
     };
     std::vector<Seen> seen;
     int beeps = 0;
-    platform::SetMessageHookForTest(
+    widgets::SetMessageHookForTest(
         [&](MessageIcon icon, const QString& title, const QString& text) {
             seen.push_back({icon, title, text});
         });
-    platform::SetBeepHookForTest([&] { ++beeps; });
+    widgets::SetBeepHookForTest([&] { ++beeps; });
     for (const IconCase& c : kIcons) {
-        platform::ShowMessage(nullptr, c.icon, "Teroval v2.01", "Unable to open COM3");
+        widgets::ShowMessage(nullptr, c.icon, "Teroval v2.01", "Unable to open COM3");
     }
-    platform::Beep();
-    platform::Beep();
-    platform::SetMessageHookForTest({});
-    platform::SetBeepHookForTest({});
+    widgets::Beep();
+    widgets::Beep();
+    widgets::SetMessageHookForTest({});
+    widgets::SetBeepHookForTest({});
 
     ASSERT_EQ(seen.size(), std::size(kIcons));
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -82,23 +82,23 @@ TEST(Dialogs, TheRealBoxIsModalWithTheIconTitleTextAndOneOkButton) {
         });
         rescue.start(20000);
 
-        platform::ShowMessage(nullptr, c.icon, "Teroval v2.01", "Connection Failed");
+        widgets::ShowMessage(nullptr, c.icon, "Teroval v2.01", "Connection Failed");
         EXPECT_TRUE(checked) << int(c.icon);
     }
 }
 
 TEST(Dialogs, TheHourglassIsOneOnOffState) {
-    EXPECT_FALSE(platform::HourglassShown());
-    platform::SetHourglass(true);
-    platform::SetHourglass(true);
-    EXPECT_TRUE(platform::HourglassShown());
+    EXPECT_FALSE(widgets::HourglassShown());
+    widgets::SetHourglass(true);
+    widgets::SetHourglass(true);
+    EXPECT_TRUE(widgets::HourglassShown());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
-    platform::SetHourglass(false);
-    EXPECT_FALSE(platform::HourglassShown());
+    widgets::SetHourglass(false);
+    EXPECT_FALSE(widgets::HourglassShown());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    platform::SetHourglass(false);
+    widgets::SetHourglass(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

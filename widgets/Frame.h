@@ -5,7 +5,7 @@
 
 #include <QGroupBox>
 
-namespace console {
+namespace widgets {
 
 class Frame : public QGroupBox {
     Q_OBJECT
@@ -16,4 +16,4 @@ protected:
     bool event(QEvent* event) override;
 };
 
-} // namespace console
+} // namespace widgets

@@ -1,9 +1,9 @@
 // The spin button holds the value of a numeric entry: Change only on a real change, values held
 // within Min..Max, one MouseUp per release, never the focus, no wheel.
 
-#include "console/SpinButton.h"
-#include "console/EntryBox.h"
-#include "tests/console/Windows.h"
+#include "widgets/SpinButton.h"
+#include "tests/support/Windows.h"
+#include "widgets/EntryBox.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace console {
+namespace widgets {
 namespace {
 
 using test::ShowActive;
@@ -219,4 +219,4 @@ TEST_F(SpinButtonMouse, DisabledPaintsGreyedArrowsAndIgnoresClicks) {
 }
 
 } // namespace
-} // namespace console
+} // namespace widgets

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 enum class MessageIcon { None, Information, Exclamation, Critical };
 
@@ -25,4 +25,4 @@ using MessageHook =
 void SetMessageHookForTest(MessageHook hook); // empty restores the real boxes
 void SetBeepHookForTest(std::function<void()> hook);
 
-} // namespace platform
+} // namespace widgets

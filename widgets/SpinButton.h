@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace console {
+namespace widgets {
 
 class SpinButton : public QWidget {
     Q_OBJECT
@@ -62,4 +62,4 @@ private:
     QTimer repeat_;
 };
 
-} // namespace console
+} // namespace widgets

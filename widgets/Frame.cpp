@@ -1,9 +1,9 @@
-#include "console/Frame.h"
+#include "widgets/Frame.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 
-namespace console {
+namespace widgets {
 namespace {
 
 QAbstractButton* SelectedOption(const QWidget* frame) {
@@ -32,4 +32,4 @@ bool Frame::event(QEvent* event) {
     return QGroupBox::event(event);
 }
 
-} // namespace console
+} // namespace widgets

@@ -1,7 +1,7 @@
 // The layout engine: whole twips with ties to even in exact arithmetic, 16-bit values, placing in
 // twips, bounded font fits, and no window size that breaks it.
 
-#include "console/ProportionalLayout.h"
+#include "widgets/ProportionalLayout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-namespace console {
+namespace widgets {
 namespace {
 
 TEST(WholeTwips, TiesGoToTheEvenNeighbour) {
@@ -233,4 +233,4 @@ TEST(ProportionalLayoutTest, AnyClientSizeLaysOut) {
 }
 
 } // namespace
-} // namespace console
+} // namespace widgets

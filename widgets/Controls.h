@@ -10,7 +10,7 @@
 class QLabel;
 class QWidget;
 
-namespace console {
+namespace widgets {
 
 QColor ToColour(SSPA_Public::Rgb colour);
 
@@ -28,4 +28,4 @@ QString StripAccessKey(const QString& caption);
 // "&" as typed, so it is removed.
 void SetCaption(QLabel* label, const QString& caption, QWidget* buddy = nullptr);
 
-} // namespace console
+} // namespace widgets

@@ -1,8 +1,8 @@
 // The entry box reports keys as the system's codes, lets its owner filter every character that
 // could reach it (typed, pasted, dropped or composed), and consumes Enter and Esc.
 
-#include "console/EntryBox.h"
-#include "tests/console/Windows.h"
+#include "widgets/EntryBox.h"
+#include "tests/support/Windows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace console {
+namespace widgets {
 namespace {
 
 using test::ActivateOther;
@@ -198,4 +198,4 @@ TEST_F(EntryBoxTest, TextIsCentred) {
 }
 
 } // namespace
-} // namespace console
+} // namespace widgets

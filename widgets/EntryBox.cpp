@@ -1,4 +1,4 @@
-#include "console/EntryBox.h"
+#include "widgets/EntryBox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace console {
+namespace widgets {
 namespace {
 
 bool IsEnterKey(int key) {
@@ -256,4 +256,4 @@ void EntryBox::inputMethodEvent(QInputMethodEvent* event) {
     TypeText(event->commitString());
 }
 
-} // namespace console
+} // namespace widgets
