@@ -1,5 +1,7 @@
 #include "widgets/ProportionalLayout.h"
 
+#include "widgets/TextFit.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
@@ -234,11 +236,19 @@ void SetFontSize(const std::vector<QWidget*>& controls, double points) {
         return;
     }
     for (QWidget* control : controls) {
-        if (control) {
-            QFont font = control->font();
-            font.setPointSizeF(points);
-            control->setFont(font);
+        if (!control) {
+            continue;
         }
+        QFont font = control->font();
+        font.setPointSizeF(points);
+        // A size fitted by height alone can be too wide for a wider face than the design's:
+        // "-99.9 dBm" would lose its minus sign. Hold it down until the text fits.
+        const QString text = WidestText(control);
+        for (double held = points - kFontStepPoints;
+             held >= kStartFontPoints && !TextFits(control, font, text); held -= kFontStepPoints) {
+            font.setPointSizeF(held);
+        }
+        control->setFont(font);
     }
 }
 

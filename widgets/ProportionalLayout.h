@@ -153,8 +153,10 @@ private:
     int dpi_;
 };
 
-// Gives each control the font size, keeping its own face; null controls are skipped and a size
-// at or below 0 is given to none.
+// Gives each control the font size, keeping its own face, held down in 0.25-point steps (never
+// below 6 points, nor above the size given) until its widest text fits its width (TextFit.h).
+// Heights and positions are untouched. Null controls are skipped and a size at or below 0 is
+// given to none.
 void SetFontSize(const std::vector<QWidget*>& controls, double points);
 
 } // namespace widgets

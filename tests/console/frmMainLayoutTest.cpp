@@ -3,9 +3,11 @@
 
 #include "ConsoleFixture.h"
 
+#include "tests/support/TextFit.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TextFit.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -75,19 +77,29 @@ protected:
         // Box and spin button together are w wide, the spin button at the box's right edge.
         EXPECT_EQ(frm->updwnGainAdjust->geometry().left(),
                   frm->txtGainAdjust->geometry().right() + 1);
-        // Two font sizes: the readouts' and the captions'.
-        const double readout = frm->lblRFLevel->font().pointSizeF();
-        const double caption = frm->optMaint->font().pointSizeF();
-        for (QWidget* wgt :
-             {static_cast<QWidget*>(frm->lblAlarm), static_cast<QWidget*>(frm->txtGainAdjust),
-              static_cast<QWidget*>(frm->lblTempMod1)}) {
-            EXPECT_EQ(wgt->font().pointSizeF(), readout);
+        // Two fitted sizes, the readouts' and the captions'; a control whose text is too wide
+        // for its room at its group's size is held down until it fits.
+        const std::vector<QWidget*> readouts = {frm->lblRFLevel, frm->lblAlarm, frm->txtGainAdjust,
+                                                frm->lblTempMod1};
+        const std::vector<QWidget*> captions = {frm->optMaint, frm->optOnline, frm->cmdConnect,
+                                                frm->fraZelmMode, frm->lblZelmSSPA1};
+        for (const auto& group : {readouts, captions}) {
+            double fitted = 0;
+            for (QWidget* wgt : group) {
+                fitted = std::max(fitted, wgt->font().pointSizeF());
+            }
+            for (QWidget* wgt : group) {
+                const double points = wgt->font().pointSizeF();
+                EXPECT_LE(points, fitted) << wgt->objectName().toStdString();
+                if (points < fitted) {
+                    QFont larger = wgt->font();
+                    larger.setPointSizeF(points + 0.25);
+                    EXPECT_FALSE(widgets::TextFits(wgt, larger, widgets::WidestText(wgt)))
+                        << wgt->objectName().toStdString();
+                }
+            }
         }
-        for (QWidget* wgt :
-             {static_cast<QWidget*>(frm->optOnline), static_cast<QWidget*>(frm->cmdConnect),
-              static_cast<QWidget*>(frm->fraZelmMode), static_cast<QWidget*>(frm->lblZelmSSPA1)}) {
-            EXPECT_EQ(wgt->font().pointSizeF(), caption);
-        }
+        EXPECT_EQ(test::ClippedTexts(*frm), QStringList());
     }
 };
 

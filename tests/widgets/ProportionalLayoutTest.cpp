@@ -2,12 +2,18 @@
 // twips, bounded font fits, and no window size that breaks it.
 
 #include "widgets/ProportionalLayout.h"
+#include "widgets/TextFit.h"
+
+#include <QFontMetricsF>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace widgets {
@@ -187,6 +193,40 @@ TEST(SetFontSizeTest, KeepsFacesAndSkipsWhatCannotTakeIt) {
     EXPECT_EQ(plain.font().pointSizeF(), 7.25);
     SetFontSize({&bold}, 0);
     EXPECT_EQ(bold.font().pointSizeF(), 7.25);
+}
+
+// The size given is held down until the text fits the control's room; never below 6 points.
+TEST(SetFontSizeTest, HoldsTheSizeDownUntilTheWidestTextFits) {
+    QWidget window;
+    auto* readout = new QLabel("0.0 dBm", &window);
+    readout->setGeometry(0, 0, 90, 40);
+    SetWidestText(readout, "-99.9 dBm");
+    auto* option = new QRadioButton("Maintenance", &window);
+    option->setGeometry(0, 50, 90, 30);
+    auto* roomy = new QLabel("RF", &window);
+    roomy->setGeometry(0, 90, 90, 40);
+    auto* narrow = new QPushButton("Disconnect", &window);
+    narrow->setGeometry(0, 130, 10, 40);
+
+    SetFontSize({readout, option, roomy, narrow}, 20);
+    EXPECT_EQ(roomy->font().pointSizeF(), 20);
+    EXPECT_EQ(narrow->font().pointSizeF(), kStartFontPoints);
+    for (QWidget* control : {static_cast<QWidget*>(readout), static_cast<QWidget*>(option)}) {
+        const double points = control->font().pointSizeF();
+        EXPECT_LT(points, 20);
+        EXPECT_EQ(std::fmod(points, kFontStepPoints), 0);
+        EXPECT_TRUE(TextFits(control, control->font(), WidestText(control)));
+        QFont larger = control->font();
+        larger.setPointSizeF(points + kFontStepPoints);
+        EXPECT_FALSE(TextFits(control, larger, WidestText(control))) << points;
+    }
+    // the option button's indicator takes room from its caption
+    const double optionAdvance =
+        QFontMetricsF(option->font(), option).horizontalAdvance("Maintenance");
+    EXPECT_LT(TextRoom(option, option->font()).value(), 90);
+    EXPECT_LE(optionAdvance, TextRoom(option, option->font()).value());
+    EXPECT_EQ(WidestText(roomy), "RF");
+    EXPECT_FALSE(TextRoom(&window, window.font()));
 }
 
 // A layout shaped like the console's: frames by fractions of the client area, a box and spin
