@@ -1,0 +1,155 @@
+#include "settings/SettingsReplies.h"
+
+#include "link/CommandCatalogue.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace SSPA_Public;
+
+namespace settings {
+namespace {
+
+constexpr int kThresholdOff = -5;
+constexpr int kLowestLevel = 0;
+constexpr int kHighestLevel = 255;
+
+bool Has(std::string_view text, char letter) {
+    return text.find(letter) != std::string_view::npos;
+}
+
+bool MarkOff(TempCompPoint& point, int16_t temp) {
+    point = {float(kPointOff), temp};
+    return false;
+}
+
+} // namespace
+
+int ThresholdTenths(std::string_view value) {
+    if (HasDisabledMark(value)) {
+        return kThresholdOff;
+    }
+    const int64_t tenths = NearestEven(LeadingNumber(value) * 10);
+    return int(std::clamp<int64_t>(tenths, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+std::optional<int> AddressFromReply(std::string_view value) {
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    const int address = AddressFromChar(value.front());
+    if (address < 0 || address > 31) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+TempCompChoice TempCompFromStatus(std::string_view letters) {
+    if (Has(letters, 'C')) {
+        return TempCompChoice::On;
+    }
+    if (Has(letters, 'U')) {
+        return TempCompChoice::Off;
+    }
+    if (Has(letters, 'H')) {
+        return TempCompChoice::Max;
+    }
+    if (Has(letters, 'L')) {
+        return TempCompChoice::Min;
+    }
+    return TempCompChoice::None;
+}
+
+ModeChoice ModeFromStatus(std::string_view letters) {
+    if (Has(letters, 'O')) {
+        return ModeChoice::Online;
+    }
+    if (Has(letters, 'S')) {
+        return ModeChoice::Standby;
+    }
+    if (Has(letters, 'M')) {
+        return ModeChoice::Maint;
+    }
+    return ModeChoice::None;
+}
+
+bool BeeperOnFromStatus(std::string_view letters) {
+    return Has(letters, 'A');
+}
+
+bool ReadTempCompPoint(std::string_view afterName, TempCompPoint& point) {
+    if (afterName.substr(0, 2) == "=D") {
+        point = {float(kPointOff), 0};
+        return true;
+    }
+    if (afterName.empty() || afterName.front() != '.') {
+        return MarkOff(point, 0);
+    }
+    const std::string_view rest = afterName.substr(1);
+    const size_t equals = rest.find('=');
+    int16_t temp = 0;
+    if (equals == std::string_view::npos || !WholeTextInt16(rest.substr(0, equals), temp)) {
+        return MarkOff(point, 0);
+    }
+    point.Temp = temp;
+    point.Comp =
+        HasDisabledMark(rest) ? float(kPointOff) : float(LeadingNumber(rest.substr(equals + 1)));
+    return true;
+}
+
+bool ReadClassOneTempCompPoint(std::string_view reply, int index, TempCompPoint& point) {
+    const auto temp = int16_t(ClassOneTemperature(index));
+    point.Temp = temp;
+    if (reply.find("=D") != std::string_view::npos) {
+        point.Comp = float(kPointOff);
+        return true;
+    }
+    if (reply.size() >= 6 && reply[5] == '=') {
+        point.Comp = float(LeadingNumber(reply.substr(6)));
+        return true;
+    }
+    return MarkOff(point, temp);
+}
+
+bool ReadRFLevelPoint(std::string_view afterEquals, RFLevelPoint& point) {
+    const RFLevelPoint off{float(kPointOff), kPointOff};
+    if (HasDisabledMark(afterEquals)) {
+        point = off;
+        return true;
+    }
+    // Without a "P" the level is read from the start, as the snapshot reads it.
+    const size_t p = afterEquals.find('P');
+    const size_t levelStart = p == std::string_view::npos ? 0 : p + 1;
+    const size_t v = afterEquals.find('V');
+    if (v == std::string_view::npos || v < levelStart) {
+        point = off;
+        return false;
+    }
+    const int64_t level =
+        NearestEven(LeadingNumber(afterEquals.substr(levelStart, v - levelStart)));
+    if (level < kLowestLevel || level > kHighestLevel) {
+        point = off;
+        return false;
+    }
+    point.Level = int16_t(level);
+    point.Volts = float(LeadingNumber(afterEquals.substr(v + 1)));
+    return true;
+}
+
+bool ReadPiNPoint(std::string_view afterEquals, int index, PiNPoint& point) {
+    point.AttenLevel = uint8_t(index);
+    if (HasDisabledMark(afterEquals)) {
+        point.DAC = kPointOff;
+        return true;
+    }
+    int16_t dac = 0;
+    if (!WholeTextInt16(afterEquals, dac)) {
+        point.DAC = kPointOff;
+        return false;
+    }
+    point.DAC = dac;
+    return true;
+}
+
+} // namespace settings

@@ -1,0 +1,219 @@
+// The load sequence against the simulated devices: the exact queries for each device kind,
+// firmware and platform, and a window that then shows what the device holds.
+
+#include "SettingsFixture.h"
+
+#include "link/CommandCatalogue.h"
+
+#include <QTest>
+
+using namespace settingstest;
+using namespace SSPA_Public;
+
+namespace {
+
+struct SequenceCase {
+    const char* name;
+    sim::DeviceIdentity identity;
+    std::function<void(sim::DeviceModel&)> change;
+    Commands expected; // after "CT?"
+};
+
+const Commands kClassOneSystemPoints = {"H-050?", "H-025?", "H+000?", "H+025?",
+                                        "H+050?", "H+075?", "H+100?", "H+125?"};
+
+std::vector<SequenceCase> SequenceCases() {
+    const Commands tables =
+        Join({Points("RT", 1, 3), Points("H", 1, 8), Points("R", 0, 25), Points("P", 0, 40)});
+    const Commands head = {"CV?", "U?", "CH?"};
+    const Commands middle = {"T1?", "T2?"};
+    const Commands advanced = {"CS?", "CA?", "CX?", "S?"};
+    return {
+        // the longest: 11 single queries and 78 table points
+        {"Class3Platform2",
+         Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
+         {},
+         Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
+        {"Class2Platform2",
+         Sspa("240W C-BAND", "7734M-02 V6.0", "Tesk-2"),
+         {},
+         Join({head, {"TX?"}, middle, advanced, tables})},
+        {"Class2Platform4CBand",
+         Sspa("60W C-BAND", "7734M-02 V6.0", "Vorlix-4"),
+         {},
+         Join({head, middle, {"T3?"}, advanced, tables})},
+        {"Class3Platform4KBand",
+         Sspa("40W K-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         {},
+         Join({head, middle, advanced, tables})},
+        {"Class3Platform4Unknown",
+         Sspa("55W X-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         {},
+         Join({head, middle, advanced, tables})},
+        {"Class3Platform3",
+         Sspa("240W C-BAND", "7734M-02 V6.10", "Vorl-3"),
+         {},
+         Join({head, middle, advanced, tables})},
+        {"Class3Platform1",
+         Sspa("80W K-BAND", "7734M-02 V6.10", "Halm"),
+         {},
+         Join({head, middle, advanced, tables})},
+        {"UnknownTypeClass3Platform2",
+         Sspa("55W X-BAND", "7734M-02 V6.10", "Tesk-2"),
+         {},
+         Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
+        // no platform query, no converter, fan, RF-level points or PIN-diode table, and the
+        // system table by its fixed temperatures
+        {"Class1",
+         Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+         {},
+         Join({{"CV?", "U?"}, middle, advanced, kClassOneSystemPoints, Points("R", 0, 25)})},
+        // in maintenance mode the PIN-diode point on show is queried once more
+        {"Maintenance", Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
+         [](sim::DeviceModel& d) { d.State().OperatingState = 'M'; },
+         Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables, {"P00?"}})},
+        {"RemoteLockout", Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
+         [](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; },
+         Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
+        {"ControllerOneToTwo", sim::DeviceIdentity::Controller(), {}, {"CV?", "U?", "CM?", "CP?"}},
+        {"ControllerOneToOne",
+         sim::DeviceIdentity::Controller(),
+         [](sim::DeviceModel& d) { d.State().Configuration = '1'; },
+         {"CV?", "U?", "CM?"}},
+    };
+}
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadSequence : public SettingsTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+// What the window shows against what the device holds, after the load.
+void ExpectShowsDevice(frmSettings& w, const sim::DeviceModel& d, const Kind& kind) {
+    const sim::DeviceState& s = d.State();
+    EXPECT_EQ(w.lblFirmwareVersion->text().toStdString(), s.FirmwareLabel);
+    EXPECT_EQ(w.txtSSPAAddress->text(), QString::number(s.Address));
+    EXPECT_EQ(w.updwnSSPAAddress->Value(), s.Address);
+    if (kind.type == RedundancyController) {
+        EXPECT_EQ(w.optZelm_12->isChecked(), s.Configuration == '2');
+        EXPECT_EQ(w.optZelm_11->isChecked(), s.Configuration == '1');
+        EXPECT_EQ(w.fraZelmPriority->isHidden(), s.Configuration == '1');
+        if (s.Configuration == '2') {
+            EXPECT_EQ(w.optZelmNone->isChecked(), s.Priority == 'N');
+            EXPECT_EQ(w.optZelmPathA->isChecked(), s.Priority == 'A');
+        }
+        return;
+    }
+    const bool classOne = kind.firmwareClass == 1;
+    EXPECT_EQ(w.lblHWPlatform->text().toStdString(), classOne ? "Halm/Tiso" : s.PlatformText);
+    const auto tenths = [](const std::optional<double>& t) {
+        return t ? QString::number(*t, 'f', 1) : QString("D");
+    };
+    EXPECT_EQ(w.txtRFMin->text(), tenths(s.T1));
+    EXPECT_EQ(w.txtRFMax->text(), tenths(s.T2));
+    if (!w.fraReflectedThreshold->isHidden()) {
+        EXPECT_EQ(w.txtReflectedMax->text(), tenths(s.T3));
+    }
+    if (!w.fraTransceiver->isHidden()) {
+        EXPECT_EQ(w.optTxMarvane->isChecked(), s.MakerConverter);
+    }
+    EXPECT_EQ(w.optAmpShutdownOn->isChecked(), s.AmpShutdown);
+    EXPECT_EQ(w.optAlarmLatching->isChecked(), s.AlarmLatching);
+    EXPECT_EQ(w.optAuxHigh->isChecked(), s.AuxActiveHigh);
+    EXPECT_EQ(w.optTempCompOn->isChecked(), s.TempComp == 'C');
+    EXPECT_EQ(w.optModeOnline->isChecked(), s.OperatingState == 'O');
+    EXPECT_EQ(w.optModeMaint->isChecked(), s.OperatingState == 'M');
+    EXPECT_EQ(w.optBeeperOn->isChecked(), s.Beeper == 'A');
+    if (!w.fraFanCtrl->isHidden()) {
+        EXPECT_EQ(w.optFanCtrlOn->isChecked(), s.FanThermal);
+    }
+
+    for (int i = 0; i < settings::kRFLevelPoints; ++i) {
+        const sim::RFLevelPoint& p = s.RFLevelTable[size_t(i)];
+        const settings::RFLevelPoint& q = w.RFLevelTable[size_t(i)];
+        EXPECT_EQ(q.Level, p.Enabled ? p.Level : -100) << "R" << i;
+        EXPECT_FLOAT_EQ(q.Volts, p.Enabled ? float(p.Volts) : -100.0f) << "R" << i;
+    }
+    for (int i = 0; i < settings::kTempCompPoints; ++i) {
+        const sim::TempCompPoint& p = s.SystemTempComp[size_t(i)];
+        const settings::TempCompPoint& q = w.TempCompTable[size_t(i)];
+        EXPECT_EQ(q.Temp, classOne ? ClassOneTemperature(i) : p.Temp.value_or(0)) << "H" << i;
+        EXPECT_FLOAT_EQ(q.Comp, p.Comp ? float(*p.Comp) : -100.0f) << "H" << i;
+    }
+    if (!classOne) {
+        for (int i = 0; i < settings::kRFTempCompPoints; ++i) {
+            const sim::TempCompPoint& p = s.RFTempComp[size_t(i)];
+            EXPECT_EQ(w.RFTempCompTable[size_t(i)].Temp, p.Temp.value_or(0)) << "RT" << i;
+            EXPECT_FLOAT_EQ(w.RFTempCompTable[size_t(i)].Comp, p.Comp ? float(*p.Comp) : -100.0f);
+        }
+        for (int i = 0; i < settings::kPiNPoints; ++i) {
+            EXPECT_EQ(w.PiNTable[size_t(i)].DAC, s.PiNTable[size_t(i)].value_or(-100)) << "P" << i;
+            EXPECT_EQ(w.PiNTable[size_t(i)].AttenLevel, i);
+        }
+    }
+    // the first point of each table on show
+    const sim::RFLevelPoint& r0 = s.RFLevelTable[0];
+    EXPECT_EQ(w.lblRFLevel->text(), QString::number(r0.Level));
+    EXPECT_EQ(w.txtRFVolts->text(), QString::number(r0.Volts, 'f', 2));
+    EXPECT_EQ(w.txtRFLevelPoint->text(), "1 of 26");
+    EXPECT_EQ(w.txtTempCompPoint->text(), "1 of 8");
+    if (!classOne) {
+        EXPECT_EQ(w.txtPiNDAC->text(), QString::number(*s.PiNTable[0]));
+        EXPECT_EQ(w.lblPiNLevel->text(), "0");
+        EXPECT_EQ(w.txtPiNLevelPoint->text(), "1 of 41");
+        EXPECT_EQ(w.txtRFTCTemp->text(), QString::number(*s.RFTempComp[0].Temp));
+        EXPECT_EQ(w.txtRFTempCompPoint->text(), "1 of 3");
+    }
+}
+
+} // namespace
+
+TEST_P(LoadSequence, AsksExactlyWhatTheDeviceHasAndShowsIt) {
+    const SequenceCase& c = GetParam();
+    StartDevice(c.identity, c.change);
+    const Kind kind = KindOf(c.identity);
+    const bool controller = kind.type == RedundancyController;
+    const bool lockout = sim->WithDevice([](sim::DeviceModel& d) { return d.RemoteLockout(); });
+    Open({LoadEnded(), Do("check", [&] {
+              EXPECT_EQ(Sent(), Join({{"CT?"}, c.expected}));
+              EXPECT_TRUE(frm->IsOpen());
+              EXPECT_FALSE(frm->tmrForcePollResume.isActive());
+              EXPECT_TRUE(Settings().empty());
+              sim->WithDevice([&](sim::DeviceModel& d) { ExpectShowsDevice(*frm, d, kind); });
+
+              // the frames of this kind of device, and those it does not have
+              const auto has = [&](const char* command) {
+                  return std::find(c.expected.begin(), c.expected.end(), command) !=
+                         c.expected.end();
+              };
+              EXPECT_EQ(frm->fraZelmConfig->isHidden(), !controller);
+              EXPECT_EQ(frm->lblHWPlat->isHidden(), controller);
+              EXPECT_EQ(frm->fraThresholds->isHidden(), controller);
+              if (!controller) {
+                  EXPECT_EQ(frm->fraTransceiver->isHidden(), !has("TX?"));
+                  EXPECT_EQ(frm->fraReflectedThreshold->isHidden(), !has("T3?"));
+                  EXPECT_EQ(frm->fraFanCtrl->isHidden(), !has("CF?"));
+                  EXPECT_EQ(frm->fraBeeper->isHidden(), kind.platform != 2);
+                  EXPECT_EQ(frm->fraRFTCPoints->isHidden(), !has("RT01?"));
+                  EXPECT_EQ(frm->fraPINTable->isHidden(), !has("P00?"));
+                  EXPECT_EQ(frm->RFLevelTableLoaded, true);
+                  EXPECT_EQ(frm->PiNTableLoaded, has("P00?"));
+              }
+              EXPECT_EQ(widgets::OwnEnabled(frm->fraAddress), !lockout);
+              EXPECT_TRUE(widgets::OwnEnabled(frm->lblFirmwareVersion));
+          })});
+    EXPECT_EQ(stepsRun, 2u);
+    EXPECT_FALSE(frm->IsOpen());
+    EXPECT_FALSE(SettingsWindowOpen);
+    // no message but the remote-lockout notice at the opening
+    ASSERT_EQ(messages.size(), lockout ? 1u : 0u);
+    if (lockout) {
+        EXPECT_EQ(messages[0].text, "View settings only, SSPA in RLO mode.");
+        EXPECT_EQ(messages[0].title, ProgramTitle);
+        EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Information);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LoadSequence, ::testing::ValuesIn(SequenceCases()),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,249 @@
+#pragma once
+
+// The settings window on the offscreen platform, talking to the simulator over a pseudo-terminal
+// through the real serial adapter, with the shared device state as the main console leaves it
+// after connecting. Launch() shows the window modally, so a test hands its actions to Open() as
+// steps: each runs inside the window's event loop once its condition holds.
+
+#include "link/SSPA_Public.h"
+#include "settings/TabStrip.h"
+#include "settings/frmSettings.h"
+#include "sim/Simulator.h"
+#include "tests/e2e/LinkedPort.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EntryBox.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
+#include "widgets/OptionButton.h"
+#include "widgets/SpinButton.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace settingstest {
+
+using Commands = std::vector<std::string>;
+
+struct Message {
+    widgets::MessageIcon icon;
+    QString title;
+    QString text;
+};
+
+// The device kind as the main console identifies it from the simulator's identity.
+struct Kind {
+    int16_t type;
+    int16_t firmwareClass;
+    int16_t platform;
+};
+
+inline Kind KindOf(const sim::DeviceIdentity& identity) {
+    const auto has = [&](const char* part) {
+        return identity.TypeText.find(part) != std::string::npos;
+    };
+    Kind kind{SSPA_Public::UnknownSSPA, int16_t(sim::FirmwareClassOf(identity.FirmwareLabel)), 1};
+    if (has("Zelm")) {
+        kind.type = SSPA_Public::RedundancyController;
+    } else if (has("C") && has("60")) {
+        kind.type = SSPA_Public::CBand60W;
+    } else if (has("C") && has("120")) {
+        kind.type = SSPA_Public::CBand120W;
+    } else if (has("C") && has("240")) {
+        kind.type = SSPA_Public::CBand240W;
+    } else if (has("K") && has("40")) {
+        kind.type = SSPA_Public::KBand40W;
+    } else if (has("K") && has("80")) {
+        kind.type = SSPA_Public::KBand80W;
+    }
+    const std::string& platform = identity.PlatformText;
+    if (kind.firmwareClass >= 2) {
+        kind.platform = platform.find("Tesk") != std::string::npos     ? 2
+                        : platform.find("Vorlix") != std::string::npos ? 4
+                        : platform.find("Vorl") != std::string::npos   ? 3
+                                                                       : 1;
+    }
+    return kind;
+}
+
+inline sim::DeviceIdentity Sspa(const char* type, const char* firmware, const char* platform) {
+    sim::DeviceIdentity identity;
+    identity.TypeText = type;
+    identity.FirmwareLabel = firmware;
+    identity.PlatformText = platform;
+    return identity;
+}
+
+// "RT01?" ... : the queries of a run of table points, numbered from first to last.
+inline Commands Points(const std::string& family, int first, int last) {
+    Commands commands;
+    for (int n = first; n <= last; ++n) {
+        commands.push_back(family + (n < 10 ? "0" : "") + std::to_string(n) + "?");
+    }
+    return commands;
+}
+
+inline Commands Join(std::initializer_list<Commands> parts) {
+    Commands all;
+    for (const Commands& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+struct Step {
+    std::string what;
+    std::function<bool()> until;
+    std::function<void()> then;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SSPA_Public::ResetSharedState();
+        widgets::SetMessageHookForTest(
+            [this](widgets::MessageIcon icon, const QString& title, const QString& text) {
+                messages.push_back({icon, title, text});
+            });
+    }
+
+    void TearDown() override {
+        frm.reset();
+        owner.reset();
+        link.reset();
+        if (sim) {
+            sim->Stop();
+        }
+        sim.reset();
+        widgets::SetMessageHookForTest({});
+        widgets::SetHourglass(false);
+        SSPA_Public::ResetSharedState();
+    }
+
+    // The simulated device, connected as the console leaves it; change lets a test set the
+    // device's state before the port opens.
+    void StartDevice(const sim::DeviceIdentity& identity,
+                     const std::function<void(sim::DeviceModel&)>& change = {}) {
+        sim = std::make_unique<sim::Simulator>(sim::DeviceModel(identity));
+        if (change) {
+            sim->WithDevice([&](sim::DeviceModel& d) { change(d); });
+        }
+        std::string error;
+        ASSERT_TRUE(sim->Start(&error)) << error;
+        link = std::make_unique<e2e::LinkedPort>(sim->PortPath());
+        // a pseudo-terminal ignores the rate; a fast one only shortens the transmit waits
+        ASSERT_TRUE(link->Port().SetSettings("115200,n,8,1"));
+        ASSERT_TRUE(link->Open(&error)) << error;
+        const Kind kind = KindOf(identity);
+        SSPA_Public::DeviceType = kind.type;
+        SSPA_Public::FirmwareClass = kind.firmwareClass;
+        SSPA_Public::HardwarePlatform = kind.platform;
+        SSPA_Public::DeviceAddress = uint8_t(identity.Address);
+        SSPA_Public::RemoteLockout =
+            sim->WithDevice([](sim::DeviceModel& d) { return d.RemoteLockout(); });
+        MakeWindow();
+    }
+
+    void MakeWindow() {
+        if (frm) {
+            return;
+        }
+        owner = std::make_unique<QWidget>();
+        owner->setGeometry(120, 80, 640, 480);
+        readout = new QLabel("-99.9 dBm", owner.get());
+        QFont font = readout->font();
+        font.setPointSizeF(11.25);
+        readout->setFont(font);
+        frm = std::make_unique<frmSettings>(owner.get(), readout);
+        QObject::connect(frm.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
+    }
+
+    static Step Do(std::string what, std::function<void()> then) {
+        return {std::move(what), [] { return true; }, std::move(then)};
+    }
+    static Step WaitFor(std::string what, std::function<bool()> until) {
+        return {std::move(what), std::move(until), {}};
+    }
+    // The load of this opening has ended.
+    Step LoadEnded() {
+        const int before = loadsEnded;
+        return WaitFor("the load", [this, before] { return loadsEnded > before; });
+    }
+    // The device has received this command (count times).
+    Step Received(std::string command, int count = 1) {
+        return WaitFor("command " + command, [this, command, count] {
+            const Commands sent = Sent();
+            return std::count(sent.begin(), sent.end(), command) >= count;
+        });
+    }
+
+    // Opens the window and runs the steps inside it; returns when Launch() has returned. With
+    // close set, the window is closed after the last step. A step waiting longer than timeoutMs
+    // fails the test.
+    void Open(std::vector<Step> steps, bool close = true, int timeoutMs = 30000) {
+        size_t index = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            while (index < steps.size() && steps[index].until()) {
+                const auto then = steps[index].then;
+                ++index;
+                clock.restart();
+                if (then) {
+                    then();
+                }
+            }
+            if (index < steps.size() && clock.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "timed out waiting for: " << steps[index].what;
+                index = steps.size();
+            }
+            if (index >= steps.size() && close && frm->IsOpen() && frm->isModal()) {
+                frm->CloseWindow();
+            }
+        });
+        driver.start();
+        frm->Launch();
+        driver.stop();
+        stepsRun = index;
+    }
+
+    Commands Sent() const { return sim->ReceivedCommandTexts(); }
+
+    // The frames that set something on the device.
+    Commands Settings() const {
+        Commands settings;
+        for (const std::string& c : Sent()) {
+            if (c.find('=') != std::string::npos) {
+                settings.push_back(c);
+            }
+        }
+        return settings;
+    }
+
+    void Override(const std::string& command, const std::string& reply) {
+        sim->WithDevice([&](sim::DeviceModel& d) { d.OverrideReply(command, reply); });
+    }
+    void Ignore(const std::string& command) {
+        sim->WithDevice([&](sim::DeviceModel& d) { d.IgnoreCommand(command); });
+    }
+
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<e2e::LinkedPort> link;
+    std::unique_ptr<QWidget> owner;
+    QLabel* readout = nullptr;
+    std::unique_ptr<frmSettings> frm;
+    std::vector<Message> messages;
+    int loadsEnded = 0;
+    size_t stepsRun = 0;
+};
+
+} // namespace settingstest
