@@ -67,8 +67,9 @@ frmSettings::~frmSettings() {
 
 // ---- Controls ----
 
-// Every control in its design state: the frames enabled and shown, the controls inside them
-// disabled (but for the controller's configuration options), no value shown. The previous
+// Every control in its design state: the frames enabled and shown but for the address frame,
+// the controls inside them disabled but for the controller's configuration options, no value
+// shown. The previous
 // opening's controls go once the event loop is back: a handler of theirs may still be unwinding.
 void frmSettings::BuildControls() {
     if (client_) {
@@ -171,6 +172,7 @@ void frmSettings::BuildControls() {
     optZelmPathA = option(fraZelmPriority, "optZelmPathA", "Path A");
     optZelmPathB = option(fraZelmPriority, "optZelmPathB", "Path B");
     fraAddress = frame(fraStandard, "fraAddress", "SSPA &Address");
+    fraAddress->setEnabled(false); // until the device has told its address
     lblSSPAAddress = caption(fraAddress, "lblSSPAAddress", "Address:");
     txtSSPAAddress = box(fraAddress, "txtSSPAAddress", 3, "31");
     updwnSSPAAddress = spin(fraAddress, "updwnSSPAAddress", 0, 31, 1);

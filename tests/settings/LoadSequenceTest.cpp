@@ -217,3 +217,222 @@ TEST_P(LoadSequence, AsksExactlyWhatTheDeviceHasAndShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, LoadSequence, ::testing::ValuesIn(SequenceCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RepliesCase {
+    const char* name;
+    sim::DeviceIdentity identity;
+    std::vector<std::pair<std::string, std::string>> replies; // command, reply
+    std::function<void(frmSettings&)> check;
+};
+
+void PrintTo(const RepliesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<RepliesCase> RepliesCases() {
+    const sim::DeviceIdentity newest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
+    return {
+        {"Options",
+         newest,
+         {{"CS?", "CS=OFF"},
+          {"CA?", "CA=XYZ"}, // unknown words read as fleeting
+          {"CX?", "CX=LOW"},
+          {"S?", "S=SUQ"},
+          {"TX?", "TX=0"},
+          {"CF?", "CF=OFF"},
+          {"CH?", "CH=Tesk-2b"},
+          {"CV?", "CV=7734M-02 V6.11"}},
+         [](frmSettings& w) {
+             EXPECT_TRUE(w.optAmpShutdownOff->isChecked());
+             EXPECT_TRUE(w.optAlarmFleeting->isChecked());
+             EXPECT_TRUE(w.optAuxLow->isChecked());
+             EXPECT_TRUE(w.optModeStandby->isChecked());
+             EXPECT_TRUE(w.optTempCompOff->isChecked());
+             EXPECT_TRUE(w.optBeeperOff->isChecked());
+             EXPECT_TRUE(w.optTxOther->isChecked());
+             EXPECT_TRUE(w.optFanCtrlOff->isChecked());
+             EXPECT_EQ(w.lblHWPlatform->text(), "Tesk-2b");
+             EXPECT_EQ(w.lblFirmwareVersion->text(), "7734M-02 V6.11");
+         }},
+        {"NoKnownLetters",
+         newest,
+         {{"S?", "S=XY"}, {"CS?", "CS=ON"}, {"CA?", "CA=LATCHED"}, {"CX?", "CX=HIGH"}},
+         [](frmSettings& w) {
+             for (QWidget* none : {w.optTempCompOn, w.optTempCompOff, w.optTempCompMin,
+                                   w.optTempCompMax, w.optModeOnline, w.optModeStandby,
+                                   w.optModeMaint}) {
+                 EXPECT_FALSE(static_cast<QAbstractButton*>(none)->isChecked())
+                     << none->objectName().toStdString();
+             }
+             EXPECT_TRUE(w.optBeeperOff->isChecked());
+             EXPECT_TRUE(w.TempCompLoaded && w.ModeLoaded && w.BeeperLoaded);
+             EXPECT_TRUE(w.optAmpShutdownOn->isChecked());
+             EXPECT_TRUE(w.optAlarmLatching->isChecked());
+             EXPECT_TRUE(w.optAuxHigh->isChecked());
+         }},
+        {"Thresholds",
+         Sspa("120W C-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         {{"T1?", "T1= 12.35"}, {"T2?", "T2=D"}, {"T3?", "T3= 150"}, {"U?", "U=_"}},
+         [](frmSettings& w) {
+             EXPECT_EQ(w.updwnRFMin->Value(), 124);
+             EXPECT_EQ(w.txtRFMin->text(), "12.4");
+             EXPECT_EQ(w.updwnRFMax->Value(), -5);
+             EXPECT_EQ(w.txtRFMax->text(), "D");
+             EXPECT_EQ(w.updwnReflectedMax->Value(), 1000); // held within the range
+             EXPECT_EQ(w.txtReflectedMax->text(), "100.0");
+             EXPECT_EQ(w.updwnSSPAAddress->Value(), 31);
+             EXPECT_EQ(w.txtSSPAAddress->text(), "31");
+         }},
+        // a value equal to the one held is shown all the same
+        {"ValuesAlreadyHeld",
+         newest,
+         {{"T1?", "T1=0.00"}, {"T2?", "T2= .04"}, {"U?", "U=@"}},
+         [](frmSettings& w) {
+             EXPECT_EQ(w.txtRFMin->text(), "0.0");
+             EXPECT_EQ(w.txtRFMax->text(), "0.0");
+             EXPECT_EQ(w.txtSSPAAddress->text(), "0");
+             EXPECT_TRUE(widgets::OwnEnabled(w.txtSSPAAddress));
+         }},
+        {"EmptyAddress",
+         newest,
+         {{"U?", "U="}},
+         [](frmSettings& w) {
+             EXPECT_FALSE(widgets::OwnEnabled(w.fraAddress));
+             EXPECT_FALSE(widgets::OwnEnabled(w.txtSSPAAddress));
+             EXPECT_EQ(w.txtSSPAAddress->text(), "");
+             EXPECT_EQ(w.updwnSSPAAddress->Value(), 0);
+         }},
+        {"ImpossibleAddress",
+         newest,
+         {{"U?", "U=~"}},
+         [](frmSettings& w) {
+             EXPECT_FALSE(widgets::OwnEnabled(w.fraAddress));
+             EXPECT_EQ(w.txtSSPAAddress->text(), "");
+             EXPECT_EQ(w.updwnSSPAAddress->Value(), 0);
+         }},
+        {"TablePoints",
+         newest,
+         {{"RT01?", "RT01=D"},
+          {"RT02?", "RT02=1.5"}, // malformed
+          {"H02?", "H02.40=D"},
+          {"H03?", "H03.25"}, // malformed
+          {"R00?", "R00=P12V1.5"},
+          {"R03?", "R03=P35"}, // malformed
+          {"R05?", "R05=D"},
+          {"R06?", "R06=P300V1.0"}, // malformed
+          {"R07?", "R07=P35V2.115"},
+          {"P04?", "P04=1x"}}, // malformed
+         [](frmSettings& w) {
+             using settings::kPointOff;
+             EXPECT_EQ(w.RFTempCompTable[0].Temp, 0);
+             EXPECT_EQ(w.RFTempCompTable[0].Comp, kPointOff);
+             EXPECT_EQ(w.txtRFTCComp->text(), "D");
+             EXPECT_EQ(w.txtRFTCTemp->text(), "0");
+             EXPECT_EQ(w.RFTempCompTable[1].Comp, kPointOff);
+             EXPECT_EQ(w.TempCompTable[1].Temp, 40);
+             EXPECT_EQ(w.TempCompTable[1].Comp, kPointOff);
+             EXPECT_EQ(w.TempCompTable[2].Temp, 0);
+             EXPECT_EQ(w.TempCompTable[2].Comp, kPointOff);
+             for (int off : {3, 5, 6}) {
+                 EXPECT_EQ(w.RFLevelTable[size_t(off)].Level, kPointOff) << off;
+                 EXPECT_EQ(w.RFLevelTable[size_t(off)].Volts, kPointOff) << off;
+             }
+             EXPECT_EQ(w.PiNTable[4].DAC, kPointOff);
+             EXPECT_EQ(w.PiNTable[4].AttenLevel, 4);
+             EXPECT_EQ(w.lblRFLevel->text(), "12");
+             EXPECT_EQ(w.txtRFVolts->text(), "1.50");
+             // browsing shows each point from the copy
+             w.updwnRFLevel->SetValue(5);
+             EXPECT_EQ(w.lblRFLevel->text(), "D");
+             EXPECT_EQ(w.txtRFVolts->text(), "D");
+             EXPECT_EQ(w.txtRFLevelPoint->text(), "6 of 26");
+             w.updwnRFLevel->SetValue(7);
+             EXPECT_EQ(w.lblRFLevel->text(), "35");
+             EXPECT_EQ(w.txtRFVolts->text(), "2.12");
+             w.updwnTempComp->SetValue(1);
+             EXPECT_EQ(w.txtTCComp->text(), "D");
+             EXPECT_EQ(w.txtTCTemp->text(), "40");
+             EXPECT_EQ(w.txtTempCompPoint->text(), "2 of 8");
+             w.updwnTempComp->SetValue(7);
+             EXPECT_EQ(w.txtTempCompPoint->text(), "8 of 8");
+             w.updwnPiNLevel->SetValue(4);
+             EXPECT_EQ(w.txtPiNDAC->text(), "D");
+             EXPECT_EQ(w.lblPiNLevel->text(), "4");
+             EXPECT_EQ(w.txtPiNLevelPoint->text(), "5 of 41");
+             w.updwnRFTempComp->SetValue(2);
+             EXPECT_EQ(w.txtRFTCComp->text(), "-0.8");
+             EXPECT_EQ(w.txtRFTCTemp->text(), "70");
+             EXPECT_EQ(w.txtRFTempCompPoint->text(), "3 of 3");
+         }},
+        {"OlderSystemPoints",
+         Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+         {{"H+000?", "H+000=-0.4"}, {"H+025?", "H+025"}, {"H-025?", "H-025=D"}},
+         [](frmSettings& w) {
+             EXPECT_EQ(w.TempCompTable[2].Temp, 0);
+             EXPECT_FLOAT_EQ(w.TempCompTable[2].Comp, -0.4f);
+             EXPECT_EQ(w.TempCompTable[3].Temp, 25);
+             EXPECT_EQ(w.TempCompTable[3].Comp, settings::kPointOff);
+             EXPECT_EQ(w.TempCompTable[1].Temp, -25);
+             EXPECT_EQ(w.TempCompTable[1].Comp, settings::kPointOff);
+             EXPECT_EQ(w.txtTCComp->text(), "1.2");
+             EXPECT_EQ(w.txtTCTemp->text(), "-50");
+             EXPECT_EQ(w.lblHWPlatform->text(), "Halm/Tiso");
+         }},
+        {"ControllerWithoutAKnownConfiguration",
+         sim::DeviceIdentity::Controller(),
+         {{"CM?", "CM=7"}},
+         [](frmSettings& w) {
+             EXPECT_FALSE(w.optZelm_11->isChecked());
+             EXPECT_FALSE(w.optZelm_12->isChecked());
+             EXPECT_TRUE(widgets::OwnEnabled(w.optZelm_11));
+             EXPECT_TRUE(w.fraZelmPriority->isHidden());
+             EXPECT_FALSE(widgets::OwnEnabled(w.fraZelmPriority));
+         }},
+        {"ControllerPriority",
+         sim::DeviceIdentity::Controller(),
+         {{"CP?", "CP=B"}},
+         [](frmSettings& w) {
+             EXPECT_TRUE(w.optZelm_12->isChecked());
+             EXPECT_TRUE(w.optZelmPathB->isChecked());
+             for (QWidget* c : {static_cast<QWidget*>(w.fraZelmPriority),
+                                static_cast<QWidget*>(w.optZelmNone),
+                                static_cast<QWidget*>(w.optZelmPathA),
+                                static_cast<QWidget*>(w.optZelmPathB)}) {
+                 EXPECT_TRUE(widgets::OwnEnabled(c)) << c->objectName().toStdString();
+             }
+         }},
+    };
+}
+
+class Replies : public SettingsTest, public ::testing::WithParamInterface<RepliesCase> {};
+
+} // namespace
+
+TEST_P(Replies, AreShownAsTheDeviceMeansThem) {
+    const RepliesCase& c = GetParam();
+    StartDevice(c.identity);
+    for (const auto& [command, reply] : c.replies) {
+        Override(command, reply);
+    }
+    // what an earlier opening or another device left in the tables
+    for (auto& point : frm->RFLevelTable) {
+        point = {9.5f, 99};
+    }
+    for (auto& point : frm->PiNTable) {
+        point = {99, 99};
+    }
+    for (auto& point : frm->RFTempCompTable) {
+        point = {9.5f, 99};
+    }
+    for (auto& point : frm->TempCompTable) {
+        point = {9.5f, 99};
+    }
+    Open({LoadEnded(), Do("check", [&] { c.check(*frm); })});
+    EXPECT_EQ(stepsRun, 2u);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Replies, ::testing::ValuesIn(RepliesCases()),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -108,6 +108,9 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SSPA_Public::ResetSharedState();
+        messages.clear();
+        loadsEnded = 0;
+        stepsRun = 0;
         widgets::SetMessageHookForTest(
             [this](widgets::MessageIcon icon, const QString& title, const QString& text) {
                 messages.push_back({icon, title, text});
