@@ -269,6 +269,7 @@ void frmSettings::BuildControls() {
 
     ConnectHandlers();
     client_->show();
+    emit ControlsBuilt();
 }
 
 void frmSettings::ConnectHandlers() {

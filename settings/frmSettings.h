@@ -196,6 +196,8 @@ public:
     void updwnTempComp_Change();
 
 signals:
+    // The controls of a new opening exist, before the window shows (for the tests).
+    void ControlsBuilt();
     // Around the load sequence, for the benchmark and the tests.
     void LoadStarted();
     void LoadEnded();
