@@ -1,6 +1,6 @@
 // The window's proportional layout: every control placed as a fraction of a base measured just
 // before, in whole twips, and one fitted font size for nearly all of them. Every pass also puts
-// the Standard page in front and hides the edit-lock button.
+// the Standard page in front with its tab selected and hides the edit-lock button.
 
 #include "settings/frmSettings.h"
 
@@ -142,6 +142,8 @@ void frmSettings::Form_Resize() {
     }
     fraStandard->raise();
     pageOrigin_ = area.topLeft();
+    // and its tab selected, so the strip never names a page that is not in front
+    tabSettings->SetSelectedIndex(1);
     SetControlsShown({cmdUnlock}, false);
     SetControlsEnabled({cmdUnlock}, false);
 

@@ -47,8 +47,7 @@ const std::vector<Group> kLockedGroups = {
 const std::vector<Group> kStandardGroups = {
     {"address", {"fraAddress", "lblSSPAAddress", "txtSSPAAddress", "updwnSSPAAddress"}},
     {"thresholds",
-     {"fraThresholds", "lblRFMin", "txtRFMin", "updwnRFMin", "lblRFMax", "txtRFMax",
-      "updwnRFMax"}},
+     {"fraThresholds", "lblRFMin", "txtRFMin", "updwnRFMin", "lblRFMax", "txtRFMax", "updwnRFMax"}},
 };
 
 QWidget* Control(frmSettings& w, const char* name) {
@@ -161,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         // older firmware: shutdown, alarm style, auxiliary sense, the maintenance mode and the
         // system points' temperatures stay disabled; neither the RF level points nor the PIN
         // diode table is read; the beeper is enabled though hidden
-        LockCase{"OlderFirmware", Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"), false,
+        LockCase{"OlderFirmware",
+                 Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+                 false,
                  [](const char* g) {
                      return !Is(g, {"shutdown", "alarm style", "auxiliary sense", "maintenance",
                                     "system temperatures", "fan", "RF level points",
@@ -174,22 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
 // comes up enabled.
 TEST_F(SettingsTest, UnlockingDuringTheLoad) {
     StartDevice(kNewest);
-    Open({Received("RT01?"), Do("unlock", [&] {
-              frm->tabSettings->Bar()->setCurrentIndex(1);
-              frm->cmdUnlock->click();
-              EXPECT_TRUE(widgets::OwnEnabled(frm->optAmpShutdownOn));
-              EXPECT_TRUE(widgets::OwnEnabled(frm->optModeOnline));
-              EXPECT_TRUE(widgets::OwnEnabled(frm->optFanCtrlOn));
-              EXPECT_FALSE(widgets::OwnEnabled(frm->fraRFTable));
-              EXPECT_FALSE(widgets::OwnEnabled(frm->txtRFVolts));
-              EXPECT_FALSE(widgets::OwnEnabled(frm->fraPINTable));
-          }),
+    Open({Received("RT01?"),
+          Do("unlock",
+             [&] {
+                 frm->tabSettings->Bar()->setCurrentIndex(1);
+                 frm->cmdUnlock->click();
+                 EXPECT_TRUE(widgets::OwnEnabled(frm->optAmpShutdownOn));
+                 EXPECT_TRUE(widgets::OwnEnabled(frm->optModeOnline));
+                 EXPECT_TRUE(widgets::OwnEnabled(frm->optFanCtrlOn));
+                 EXPECT_FALSE(widgets::OwnEnabled(frm->fraRFTable));
+                 EXPECT_FALSE(widgets::OwnEnabled(frm->txtRFVolts));
+                 EXPECT_FALSE(widgets::OwnEnabled(frm->fraPINTable));
+             }),
           LoadEnded(), Do("tables read", [&] {
-              for (QWidget* c : {static_cast<QWidget*>(frm->fraRFTable),
-                                 static_cast<QWidget*>(frm->txtRFVolts),
-                                 static_cast<QWidget*>(frm->updwnPiNLevel),
-                                 static_cast<QWidget*>(frm->txtTCTemp),
-                                 static_cast<QWidget*>(frm->txtRFTCComp)}) {
+              for (QWidget* c :
+                   {static_cast<QWidget*>(frm->fraRFTable), static_cast<QWidget*>(frm->txtRFVolts),
+                    static_cast<QWidget*>(frm->updwnPiNLevel),
+                    static_cast<QWidget*>(frm->txtTCTemp),
+                    static_cast<QWidget*>(frm->txtRFTCComp)}) {
                   EXPECT_TRUE(widgets::OwnEnabled(c)) << c->objectName().toStdString();
               }
           })});
@@ -270,43 +273,50 @@ TEST_F(SettingsTest, NothingButTheOperatorGivesAnOptionTheFocus) {
         });
     };
     QTabBar* bar = nullptr;
-    Open({Received("T1?"), Do("pages during the load", [&] {
-              bar = frm->tabSettings->Bar();
-              EXPECT_EQ(QApplication::focusWidget(), bar);
-              QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-              QTest::keyClick(bar, Qt::Key_Right);
-              QTest::keyClick(frm.get(), Qt::Key_S, Qt::AltModifier);
-          }),
-          LoadEnded(), Do("focus on an option, then the page changes", [&] {
-              focusOn(frm->optTxMarvane);
-              QTest::keyClick(frm.get(), Qt::Key_V, Qt::AltModifier);
-              EXPECT_EQ(QApplication::focusWidget(), bar);
-              QTest::keyClick(frm.get(), Qt::Key_K, Qt::AltModifier); // unlock
-          }),
+    Open({Received("T1?"),
+          Do("pages during the load",
+             [&] {
+                 bar = frm->tabSettings->Bar();
+                 EXPECT_EQ(QApplication::focusWidget(), bar);
+                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+                 QTest::keyClick(bar, Qt::Key_Right);
+                 QTest::keyClick(frm.get(), Qt::Key_S, Qt::AltModifier);
+             }),
+          LoadEnded(),
+          Do("focus on an option, then the page changes",
+             [&] {
+                 focusOn(frm->optTxMarvane);
+                 QTest::keyClick(frm.get(), Qt::Key_V, Qt::AltModifier);
+                 EXPECT_EQ(QApplication::focusWidget(), bar);
+                 QTest::keyClick(frm.get(), Qt::Key_K, Qt::AltModifier); // unlock
+             }),
           WaitFor("unlocked", [&] { return !frm->SettingsLocked; }),
-          Do("focus on an option, then the lock", [&] {
-              focusOn(frm->optAmpShutdownOn);
-              frm->cmdUnlock->click();
-              EXPECT_TRUE(frm->SettingsLocked);
-              EXPECT_FALSE(frm->optAmpShutdownOn->hasFocus());
-              frm->cmdUnlock->click();
-          }),
-          Do("a message box over the window", [&] {
-              QTest::keyClick(frm.get(), Qt::Key_S, Qt::AltModifier);
-              focusOn(frm->optTxMarvane);
-              widgets::SetMessageHookForTest({});
-              closeBoxSoon();
-              widgets::ShowMessage(frm.get(), widgets::MessageIcon::Information, "Teroval v2.01",
-                                   "a box");
-          }),
+          Do("focus on an option, then the lock",
+             [&] {
+                 focusOn(frm->optAmpShutdownOn);
+                 frm->cmdUnlock->click();
+                 EXPECT_TRUE(frm->SettingsLocked);
+                 EXPECT_FALSE(frm->optAmpShutdownOn->hasFocus());
+                 frm->cmdUnlock->click();
+             }),
+          Do("a message box over the window",
+             [&] {
+                 QTest::keyClick(frm.get(), Qt::Key_S, Qt::AltModifier);
+                 focusOn(frm->optTxMarvane);
+                 widgets::SetMessageHookForTest({});
+                 closeBoxSoon();
+                 widgets::ShowMessage(frm.get(), widgets::MessageIcon::Information, "Teroval v2.01",
+                                      "a box");
+             }),
           Do("the window manager activates the window again", [&] { frm->activateWindow(); }),
           WaitFor("focus back", [&] { return QApplication::activeWindow() == frm.get(); }),
-          Do("the watchdog's re-show", [&] {
-              EXPECT_EQ(QApplication::focusWidget(), frm->optTxMarvane);
-              frm->PollHeartbeat = false;
-              frm->tmrForcePollResume_Timer();
-              EXPECT_FALSE(frm->isModal());
-          })},
+          Do("the watchdog's re-show",
+             [&] {
+                 EXPECT_EQ(QApplication::focusWidget(), frm->optTxMarvane);
+                 frm->PollHeartbeat = false;
+                 frm->tmrForcePollResume_Timer();
+                 EXPECT_FALSE(frm->isModal());
+             })},
          false);
     EXPECT_EQ(stepsRun, 10u);
     // as a window manager would after the re-show
@@ -319,7 +329,8 @@ TEST_F(SettingsTest, NothingButTheOperatorGivesAnOptionTheFocus) {
 
     // The operator's click is the operator's: it shows nothing but what the device holds.
     ASSERT_TRUE(frm->IsOpen());
-    QTest::mouseClick(frm->optTxOther, Qt::LeftButton, {}, QPoint(8, frm->optTxOther->height() / 2));
+    QTest::mouseClick(frm->optTxOther, Qt::LeftButton, {},
+                      QPoint(8, frm->optTxOther->height() / 2));
     EXPECT_EQ(gotFocus, 1);
     EXPECT_TRUE(frm->optTxMarvane->isChecked());
     frm->CloseWindow();
@@ -334,22 +345,22 @@ TEST_F(SettingsTest, EachGroupsTabStopIsOnItsSelection) {
         d.State().OperatingState = 'S';
     });
     Open({LoadEnded(), Do("tab stops", [&] {
-        for (widgets::Frame* frame : frm->findChildren<widgets::Frame*>()) {
-            const auto options = frame->findChildren<widgets::OptionButton*>();
-            const auto selected =
-                std::count_if(options.begin(), options.end(), [](auto* b) { return b->isChecked(); });
-            if (options.isEmpty() || frame->isHidden()) {
-                continue;
-            }
-            EXPECT_EQ(selected, 1) << frame->objectName().toStdString();
-            for (widgets::OptionButton* b : options) {
-                EXPECT_EQ(bool(b->focusPolicy() & Qt::TabFocus), b->isChecked())
-                    << b->objectName().toStdString();
-            }
-        }
-        EXPECT_TRUE(frm->optAmpShutdownOff->isChecked());
-        EXPECT_TRUE(frm->optTempCompMin->isChecked());
-        EXPECT_TRUE(frm->optModeStandby->isChecked());
-    })});
+              for (widgets::Frame* frame : frm->findChildren<widgets::Frame*>()) {
+                  const auto options = frame->findChildren<widgets::OptionButton*>();
+                  const auto selected = std::count_if(options.begin(), options.end(),
+                                                      [](auto* b) { return b->isChecked(); });
+                  if (options.isEmpty() || frame->isHidden()) {
+                      continue;
+                  }
+                  EXPECT_EQ(selected, 1) << frame->objectName().toStdString();
+                  for (widgets::OptionButton* b : options) {
+                      EXPECT_EQ(bool(b->focusPolicy() & Qt::TabFocus), b->isChecked())
+                          << b->objectName().toStdString();
+                  }
+              }
+              EXPECT_TRUE(frm->optAmpShutdownOff->isChecked());
+              EXPECT_TRUE(frm->optTempCompMin->isChecked());
+              EXPECT_TRUE(frm->optModeStandby->isChecked());
+          })});
     EXPECT_EQ(stepsRun, 2u);
 }

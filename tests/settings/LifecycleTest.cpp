@@ -23,7 +23,8 @@ TEST_F(SettingsTest, OpeningTitlesTheWindowByDeviceKind) {
         {kNewest, "SSPA Settings: Connected to 120W C-BAND", "SSPA &Address"},
         {Sspa("55W X-BAND", "7734M-02 V6.10", "Tesk-2"), "SSPA Settings: Connected to 55W X-BAND",
          "SSPA &Address"},
-        {sim::DeviceIdentity::Controller(), "Redundancy Controller Settings: Connected to Zelm RCU-12",
+        {sim::DeviceIdentity::Controller(),
+         "Redundancy Controller Settings: Connected to Zelm RCU-12",
          "Redundancy Controller &Address"},
     };
     for (const auto& c : cases) {
@@ -35,18 +36,18 @@ TEST_F(SettingsTest, OpeningTitlesTheWindowByDeviceKind) {
         owner->setGeometry(200, 150, 700, 500);
         Open({WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
               Do("opened", [&] {
-            EXPECT_EQ(frm->windowTitle(), c.title);
-            EXPECT_EQ(frm->fraAddress->title(), c.address);
-            EXPECT_FALSE(widgets::HourglassShown());
-            EXPECT_EQ(frm->frameGeometry(), owner->frameGeometry());
-            EXPECT_TRUE(frm->isModal());
-            // the first focus is the tab strip's, and nothing inside the pages is enabled yet
-            EXPECT_EQ(QApplication::focusWidget(), frm->tabSettings->Bar());
-            EXPECT_FALSE(widgets::OwnEnabled(frm->optTxMarvane));
-            EXPECT_FALSE(widgets::OwnEnabled(frm->txtRFMin));
-            EXPECT_FALSE(frm->cmdUnlock->isVisible());
-            EXPECT_EQ(frm->tabSettings->SelectedIndex(), 1);
-        })});
+                  EXPECT_EQ(frm->windowTitle(), c.title);
+                  EXPECT_EQ(frm->fraAddress->title(), c.address);
+                  EXPECT_FALSE(widgets::HourglassShown());
+                  EXPECT_EQ(frm->frameGeometry(), owner->frameGeometry());
+                  EXPECT_TRUE(frm->isModal());
+                  // the first focus is the tab strip's, and nothing inside the pages is enabled yet
+                  EXPECT_EQ(QApplication::focusWidget(), frm->tabSettings->Bar());
+                  EXPECT_FALSE(widgets::OwnEnabled(frm->optTxMarvane));
+                  EXPECT_FALSE(widgets::OwnEnabled(frm->txtRFMin));
+                  EXPECT_FALSE(frm->cmdUnlock->isVisible());
+                  EXPECT_EQ(frm->tabSettings->SelectedIndex(), 1);
+              })});
         EXPECT_TRUE(messages.empty());
     }
 }
@@ -84,11 +85,12 @@ TEST_F(SettingsTest, WithoutAnIdentificationTheWindowClosesAtTheLoadsFirstCheck)
     StartDevice(kNewest);
     Ignore("CT?");
     bool sawDesignState = false;
-    Open({Do("shown", [&] {
-        sawDesignState = frm->windowTitle() == "SSPA Settings: Connected to 120W C-BAND" &&
-                         frm->fraAddress->title() == "SSPA &Address" &&
-                         widgets::HourglassShown() && frm->isVisible();
-    })},
+    Open({Do("shown",
+             [&] {
+                 sawDesignState = frm->windowTitle() == "SSPA Settings: Connected to 120W C-BAND" &&
+                                  frm->fraAddress->title() == "SSPA &Address" &&
+                                  widgets::HourglassShown() && frm->isVisible();
+             })},
          false);
     EXPECT_TRUE(sawDesignState);
     EXPECT_EQ(Sent(), (Commands{"CT?", "CT?", "CT?"}));
@@ -144,19 +146,14 @@ TEST_P(FailingDevice, ClosesTheWindowAtThatStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingDevice,
-    ::testing::Values(FailureCase{"Firmware", kNewest, "CV?"},
-                      FailureCase{"Address", kNewest, "U?"},
-                      FailureCase{"Status", kNewest, "S?"},
-                      FailureCase{"FanControl", kNewest, "CF?"},
-                      FailureCase{"RFTempCompPoint", kNewest, "RT02?"},
-                      FailureCase{"RFLevelPoint", kNewest, "R10?"},
-                      FailureCase{"LastPinPoint", kNewest, "P40?"},
-                      FailureCase{"OlderSystemPoint",
-                                  Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"), "H+050?"},
-                      FailureCase{"ControllerConfiguration", sim::DeviceIdentity::Controller(),
-                                  "CM?"},
-                      FailureCase{"ControllerPriority", sim::DeviceIdentity::Controller(),
-                                  "CP?"}),
+    ::testing::Values(
+        FailureCase{"Firmware", kNewest, "CV?"}, FailureCase{"Address", kNewest, "U?"},
+        FailureCase{"Status", kNewest, "S?"}, FailureCase{"FanControl", kNewest, "CF?"},
+        FailureCase{"RFTempCompPoint", kNewest, "RT02?"},
+        FailureCase{"RFLevelPoint", kNewest, "R10?"}, FailureCase{"LastPinPoint", kNewest, "P40?"},
+        FailureCase{"OlderSystemPoint", Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"), "H+050?"},
+        FailureCase{"ControllerConfiguration", sim::DeviceIdentity::Controller(), "CM?"},
+        FailureCase{"ControllerPriority", sim::DeviceIdentity::Controller(), "CP?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Closing during a wait ends the load at once: the point being read is the last, and the
@@ -226,18 +223,20 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
 TEST_F(SettingsTest, TheWatchdogShowsAStalledWindowAgainModeless) {
     StartDevice(kNewest);
     bool stillModal = false;
-    Open(
-        {Received("T1?"), Do("a tick with the heartbeat set", [&] {
-             frm->PollHeartbeat = true;
-             frm->tmrForcePollResume_Timer();
-             stillModal = frm->isModal() && frm->isVisible() && !frm->PollHeartbeat;
-             EXPECT_TRUE(frm->tmrForcePollResume.isActive());
-         }),
-         Do("a tick without it", [&] {
-             frm->PollHeartbeat = false;
-             frm->tmrForcePollResume_Timer();
-         })},
-        false);
+    Open({Received("T1?"),
+          Do("a tick with the heartbeat set",
+             [&] {
+                 frm->PollHeartbeat = true;
+                 frm->tmrForcePollResume_Timer();
+                 stillModal = frm->isModal() && frm->isVisible() && !frm->PollHeartbeat;
+                 EXPECT_TRUE(frm->tmrForcePollResume.isActive());
+             }),
+          Do("a tick without it",
+             [&] {
+                 frm->PollHeartbeat = false;
+                 frm->tmrForcePollResume_Timer();
+             })},
+         false);
     EXPECT_TRUE(stillModal);
     // Launch returned only once the load had run to its end
     EXPECT_EQ(loadsEnded, 1);
@@ -274,16 +273,17 @@ TEST_F(SettingsTest, TablesOutliveAnOpeningAndTheControlsDoNot) {
         d.State().PiNTable[2] = 17;
     });
     Ignore("RT01?");
-    Open({Received("CV?"), Do("second opening", [&] {
-              EXPECT_TRUE(frm->SettingsLocked);
-              EXPECT_EQ(frm->cmdUnlock->text(), "Unloc&k");
-              EXPECT_FALSE(frm->RFLevelTableLoaded);
-              EXPECT_FALSE(frm->ShutdownLoaded);
-              EXPECT_EQ(frm->tabSettings->SelectedIndex(), 1);
-              EXPECT_NE(frm->optTxMarvane, firstControls.data());
-              EXPECT_FALSE(frm->optTxMarvane->isChecked());
-              EXPECT_EQ(frm->txtRFMin->text(), "");
-          })},
+    Open({Received("CV?"), Do("second opening",
+                              [&] {
+                                  EXPECT_TRUE(frm->SettingsLocked);
+                                  EXPECT_EQ(frm->cmdUnlock->text(), "Unloc&k");
+                                  EXPECT_FALSE(frm->RFLevelTableLoaded);
+                                  EXPECT_FALSE(frm->ShutdownLoaded);
+                                  EXPECT_EQ(frm->tabSettings->SelectedIndex(), 1);
+                                  EXPECT_NE(frm->optTxMarvane, firstControls.data());
+                                  EXPECT_FALSE(frm->optTxMarvane->isChecked());
+                                  EXPECT_EQ(frm->txtRFMin->text(), "");
+                              })},
          false);
     EXPECT_FALSE(frm->IsOpen());
     EXPECT_EQ(frm->RFLevelTable[5].Level, 25);

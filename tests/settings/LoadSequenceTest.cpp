@@ -260,9 +260,9 @@ std::vector<RepliesCase> RepliesCases() {
          newest,
          {{"S?", "S=XY"}, {"CS?", "CS=ON"}, {"CA?", "CA=LATCHED"}, {"CX?", "CX=HIGH"}},
          [](frmSettings& w) {
-             for (QWidget* none : {w.optTempCompOn, w.optTempCompOff, w.optTempCompMin,
-                                   w.optTempCompMax, w.optModeOnline, w.optModeStandby,
-                                   w.optModeMaint}) {
+             for (QWidget* none :
+                  {w.optTempCompOn, w.optTempCompOff, w.optTempCompMin, w.optTempCompMax,
+                   w.optModeOnline, w.optModeStandby, w.optModeMaint}) {
                  EXPECT_FALSE(static_cast<QAbstractButton*>(none)->isChecked())
                      << none->objectName().toStdString();
              }
@@ -396,10 +396,9 @@ std::vector<RepliesCase> RepliesCases() {
          [](frmSettings& w) {
              EXPECT_TRUE(w.optZelm_12->isChecked());
              EXPECT_TRUE(w.optZelmPathB->isChecked());
-             for (QWidget* c : {static_cast<QWidget*>(w.fraZelmPriority),
-                                static_cast<QWidget*>(w.optZelmNone),
-                                static_cast<QWidget*>(w.optZelmPathA),
-                                static_cast<QWidget*>(w.optZelmPathB)}) {
+             for (QWidget* c :
+                  {static_cast<QWidget*>(w.fraZelmPriority), static_cast<QWidget*>(w.optZelmNone),
+                   static_cast<QWidget*>(w.optZelmPathA), static_cast<QWidget*>(w.optZelmPathB)}) {
                  EXPECT_TRUE(widgets::OwnEnabled(c)) << c->objectName().toStdString();
              }
          }},

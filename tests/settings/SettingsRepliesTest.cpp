@@ -12,9 +12,9 @@ TEST(SettingsReplies, ThresholdsInTenthsWithHalvesToEven) {
         const char* value;
         int tenths;
     } cases[] = {
-        {"D", -5},        {" 12.35", 124}, {"12.25", 122},  {"12.75", 128}, {" .5", 5},
-        {"100", 1000},    {"0.00", 0},     {"-0.5", -5},    {"", 0},        {"abc", 0},
-        {"15.0D", -5},    {"20.0dBm", 200}, {"  7", 70},
+        {"D", -5},     {" 12.35", 124},  {"12.25", 122}, {"12.75", 128}, {" .5", 5},
+        {"100", 1000}, {"0.00", 0},      {"-0.5", -5},   {"", 0},        {"abc", 0},
+        {"15.0D", -5}, {"20.0dBm", 200}, {"  7", 70},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ThresholdTenths(c.value), c.tenths) << '"' << c.value << '"';
@@ -26,9 +26,8 @@ TEST(SettingsReplies, AddressOnlyFromAPossibleCharacter) {
         const char* value;
         std::optional<int> address;
     } cases[] = {
-        {"@", 0},      {"E", 5},     {"_", 31},          {"_x", 31},
-        {"", {}},      {"?", {}},    {"`", {}},          {"~", {}},
-        {"\x01", {}},  {"\xC0", {}}, {" E", {}},
+        {"@", 0},  {"E", 5},  {"_", 31},    {"_x", 31},   {"", {}},   {"?", {}},
+        {"`", {}}, {"~", {}}, {"\x01", {}}, {"\xC0", {}}, {" E", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AddressFromReply(c.value), c.address) << '"' << c.value << '"';
@@ -46,7 +45,7 @@ TEST(SettingsReplies, StatusLettersFirstHitWinsInEachGroup) {
         {"SXDUQF", TempCompChoice::Off, ModeChoice::Standby, false},
         {"MTH", TempCompChoice::Max, ModeChoice::Maint, false},
         {"ZMTLA", TempCompChoice::Min, ModeChoice::Maint, true},
-        {"LHUC", TempCompChoice::On, ModeChoice::None, false}, // C before U, H, L
+        {"LHUC", TempCompChoice::On, ModeChoice::None, false},    // C before U, H, L
         {"MSO", TempCompChoice::None, ModeChoice::Online, false}, // O before S, M
         {"", TempCompChoice::None, ModeChoice::None, false},
         {"otca", TempCompChoice::None, ModeChoice::None, false}, // case-sensitive
@@ -65,19 +64,14 @@ TEST(SettingsReplies, TemperatureCompensationPoints) {
         int16_t temp;
         float comp;
     } cases[] = {
-        {".25=1.5", true, 25, 1.5f},
-        {".-10=-1.25", true, -10, -1.25f},
-        {".40=D", true, 40, -100},
-        {"=D", true, 0, -100},
-        {".25.5=1", true, 26, 1},  // a temperature read as the nearest whole number
-        {".25=", true, 25, 0},     // no number reads as 0
-        {".25=x", true, 25, 0},
-        {".25", false, 0, -100},   // no "="
-        {".=1.5", false, 0, -100}, // no temperature
-        {".2x=1.5", false, 0, -100},
-        {".99999=1", false, 0, -100}, // beyond 16 bits
-        {"=1.5", false, 0, -100},
-        {"", false, 0, -100},
+        {".25=1.5", true, 25, 1.5f}, {".-10=-1.25", true, -10, -1.25f},
+        {".40=D", true, 40, -100},   {"=D", true, 0, -100},
+        {".25.5=1", true, 26, 1}, // a temperature read as the nearest whole number
+        {".25=", true, 25, 0},    // no number reads as 0
+        {".25=x", true, 25, 0},      {".25", false, 0, -100},      // no "="
+        {".=1.5", false, 0, -100},                                 // no temperature
+        {".2x=1.5", false, 0, -100}, {".99999=1", false, 0, -100}, // beyond 16 bits
+        {"=1.5", false, 0, -100},    {"", false, 0, -100},
         {"D", false, 0, -100},
     };
     for (const auto& c : cases) {
@@ -96,10 +90,10 @@ TEST(SettingsReplies, OlderFirmwareSystemPointsKeepTheirFixedTemperature) {
         int16_t temp;
         float comp;
     } cases[] = {
-        {"H+025=0.8", 3, true, 25, 0.8f},   {"H-050=1.2", 0, true, -50, 1.2f},
-        {"H+125=D", 7, true, 125, -100},    {"H+000=-0.4", 2, true, 0, -0.4f},
-        {"H+075=", 5, true, 75, 0},         {"H+025=0.8", 6, true, 100, 0.8f},
-        {"H+25=0.8", 3, false, 25, -100},   {"H+025", 3, false, 25, -100},
+        {"H+025=0.8", 3, true, 25, 0.8f}, {"H-050=1.2", 0, true, -50, 1.2f},
+        {"H+125=D", 7, true, 125, -100},  {"H+000=-0.4", 2, true, 0, -0.4f},
+        {"H+075=", 5, true, 75, 0},       {"H+025=0.8", 6, true, 100, 0.8f},
+        {"H+25=0.8", 3, false, 25, -100}, {"H+025", 3, false, 25, -100},
         {"", 1, false, -25, -100},
     };
     for (const auto& c : cases) {
@@ -117,21 +111,15 @@ TEST(SettingsReplies, RFLevelPoints) {
         int16_t level;
         float volts;
     } cases[] = {
-        {"P35V2.115", true, 35, 2.115f},
-        {"P85V1.3", true, 85, 1.3f},
-        {"P0V0", true, 0, 0},
-        {"P255V15", true, 255, 15},
-        {"P12.5V1", true, 12, 1},  // halves to even
-        {"P13.5V1", true, 14, 1},
-        {"35V2.1", true, 35, 2.1f}, // no "P": the level from the start
-        {"P35V", true, 35, 0},
-        {"D", true, -100, -100},
-        {"P35VD", true, -100, -100},
-        {"P35", false, -100, -100},    // no "V"
+        {"P35V2.115", true, 35, 2.115f}, {"P85V1.3", true, 85, 1.3f}, {"P0V0", true, 0, 0},
+        {"P255V15", true, 255, 15},      {"P12.5V1", true, 12, 1},   // halves to even
+        {"P13.5V1", true, 14, 1},        {"35V2.1", true, 35, 2.1f}, // no "P": the level from the
+                                                                     // start
+        {"P35V", true, 35, 0},           {"D", true, -100, -100},     {"P35VD", true, -100, -100},
+        {"P35", false, -100, -100},     // no "V"
         {"V2.1P35", false, -100, -100}, // "V" before "P"
         {"P256V1", false, -100, -100},  // beyond 0 to 255
-        {"P-1V1", false, -100, -100},
-        {"", false, -100, -100},
+        {"P-1V1", false, -100, -100},    {"", false, -100, -100},
     };
     for (const auto& c : cases) {
         RFLevelPoint point{3.3f, 77};
@@ -148,8 +136,8 @@ TEST(SettingsReplies, PinDiodePoints) {
         bool readable;
         int16_t dac;
     } cases[] = {
-        {"137", 12, true, 137}, {"0", 0, true, 0},       {" 255 ", 40, true, 255},
-        {"D", 5, true, -100},   {"12.5", 3, true, 12},   {"", 7, false, -100},
+        {"137", 12, true, 137}, {"0", 0, true, 0},         {" 255 ", 40, true, 255},
+        {"D", 5, true, -100},   {"12.5", 3, true, 12},     {"", 7, false, -100},
         {"1x", 7, false, -100}, {"40000", 7, false, -100},
     };
     for (const auto& c : cases) {

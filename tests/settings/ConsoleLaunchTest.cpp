@@ -1,0 +1,122 @@
+// The settings window opened from the real main window: one loop on the line at a time, the
+// console's polling back once the window has closed or been shown again modeless, and a
+// disconnect that closes it first.
+
+#include "tests/console/ConsoleFixture.h"
+
+#include "settings/frmSettings.h"
+
+#include <QTest>
+
+using Commands = std::vector<std::string>;
+
+class SettingsFromConsole : public ConsoleTest {
+protected:
+    void OpenMain() {
+        Load();
+        settings = std::make_unique<frmSettings>(frm.get(), frm->lblRFLevel);
+        frm->SettingsWindow = settings.get();
+        QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
+    }
+    void TearDown() override {
+        settings.reset(); // before its owner
+        ConsoleTest::TearDown();
+    }
+
+    // Chooses Options > SSPA Settings once the current step has returned, as the operator
+    // would from the polling loop's wait.
+    Step ChooseSettings() {
+        return Do("settings", [this] {
+            QTimer::singleShot(0, frm.get(), [this] { frm->mnuSSPASettings->trigger(); });
+        });
+    }
+    Step LoadEnded(int count) {
+        return WaitFor("the load", [this, count] { return loadsEnded >= count; });
+    }
+
+    std::unique_ptr<frmSettings> settings;
+    int loadsEnded = 0;
+};
+
+TEST_F(SettingsFromConsole, PollingWaitsWhileTheWindowLoadsAndResumesWhenItCloses) {
+    StartDevice();
+    OpenMain();
+    size_t opened = 0;
+    size_t closed = 0;
+    Run({AfterCommands(4), ChooseSettings(), WaitFor("opened", [&] { return settings->IsOpen(); }),
+         Do("mark",
+            [&] {
+                const Commands sent = Sent();
+                opened =
+                    size_t(std::find(sent.rbegin(), sent.rend(), "CT?").base() - sent.begin()) - 1;
+                EXPECT_FALSE(frm->tmrFlasher.isActive());
+                EXPECT_FALSE(frm->tmrForcePollResume.isActive());
+                EXPECT_TRUE(settings->isModal());
+            }),
+         LoadEnded(1),
+         Do("close",
+            [&] {
+                closed = SentCount();
+                QTest::mouseClick(settings->cmdExit, Qt::LeftButton);
+            }),
+         AfterCommands(3), Do("polling again", [&] {
+             EXPECT_TRUE(frm->tmrFlasher.isActive());
+             EXPECT_TRUE(frm->tmrForcePollResume.isActive());
+         })});
+    EXPECT_EQ(stepsRun, 8u);
+    EXPECT_FALSE(settings->IsOpen());
+    const Commands sent = Sent();
+    ASSERT_EQ(closed, opened + 89); // the identification and the 88 queries of firmware 6.0
+    // nothing of the console's between the window's identification and its close
+    const Commands during(sent.begin() + long(opened), sent.begin() + long(closed));
+    EXPECT_EQ(during.front(), "CT?");
+    EXPECT_EQ(during[1], "CV?");
+    EXPECT_EQ(during.back(), "P40?");
+    EXPECT_EQ(std::count(during.begin(), during.end(), "VR?"), 0);
+    EXPECT_EQ(std::count(during.begin(), during.end(), "A?"), 0);
+    // and the console's polling after it
+    const Commands after(sent.begin() + long(closed), sent.end());
+    EXPECT_GE(after.size(), 3u);
+    for (const std::string& c : after) {
+        EXPECT_TRUE(c == "VR?" || c == "S?" || c == "A?" || c == "VT?" || c == "G?") << c;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Shown again modeless by its watchdog, the window stays open while the console polls; the
+// launchers then only raise it, and Disconnect closes it before the line closes.
+TEST_F(SettingsFromConsole, AModelessWindowIsRaisedByTheLaunchersAndClosedByDisconnect) {
+    StartDevice();
+    OpenMain();
+    size_t loadEnd = 0;
+    Run({AfterCommands(4), ChooseSettings(),
+         WaitFor("loading",
+                 [&] {
+                     const Commands sent = Sent();
+                     return std::find(sent.begin(), sent.end(), "T1?") != sent.end();
+                 }),
+         Do("stalled",
+            [&] {
+                settings->PollHeartbeat = false;
+                settings->tmrForcePollResume_Timer();
+            }),
+         LoadEnded(1), Do("mark", [&] { loadEnd = SentCount(); }), AfterCommands(3),
+         Do("the launchers only raise it",
+            [&] {
+                EXPECT_TRUE(settings->IsOpen());
+                EXPECT_FALSE(settings->isModal());
+                EXPECT_TRUE(frm->PollingActive());
+                const size_t before = SentCount();
+                frm->mnuSSPASettings->trigger();
+                frm->mnuSnapshot->trigger();
+                EXPECT_EQ(SentCount(), before);
+                EXPECT_EQ(loadsEnded, 1);
+                EXPECT_TRUE(settings->IsOpen());
+            }),
+         Do("disconnect", [&] { frm->cmdConnect->click(); })});
+    EXPECT_EQ(stepsRun, 9u);
+    EXPECT_FALSE(settings->IsOpen());
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(SSPA_Public::SettingsWindowOpen);
+    EXPECT_GT(SentCount(), loadEnd);
+}
