@@ -22,6 +22,10 @@ const char* const kControlHelp =
                          fan on|off  converter 1|0
                          mode A|M  config 1|2  priority N|A|B  online DIGITS|none
                          patha 1|2|?  pathb 3|2|?
+  point NAME VALUES    a calibration-table point: R05 LEVEL VOLTS, P07 DAC, RT02 TEMP COMP,
+                       H03 TEMP COMP (H03 COMP leaves the temperature, as firmware below 6.0
+                       has); D for a DAC or compensation switched off, "off" for the whole
+                       point (RT and H points then without a temperature)
   reply CMD TEXT       answer CMD with TEXT from now on (e.g. "reply CM? CM=7")
   ignore CMD           never answer CMD
   answer CMD           undo reply/ignore for CMD ("answer *" for all)
@@ -208,6 +212,93 @@ ControlResult SetValue(DeviceModel& device, const std::string& name, const std::
     return Refused("no such value: " + name + " (try help)");
 }
 
+// A whole number with an optional "-": "-10", "25".
+bool SignedWhole(const std::string& text, int& value) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!WholeNumber(negative ? text.substr(1) : text, value)) {
+        return false;
+    }
+    value = negative ? -value : value;
+    return true;
+}
+
+// A compensation: a number, or D for switched off.
+bool Compensation(const std::string& text, std::optional<double>& comp) {
+    double number = 0;
+    if (text == "D") {
+        comp.reset();
+    } else if (!text.empty() && LeadingNumber(text, number) &&
+               text.find_first_not_of("-.0123456789") == std::string::npos) {
+        comp = number;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "R05 35 2.115", "P07 D", "RT02 25 -1.5", "H03 off", "H03 0.4".
+ControlResult SetPoint(DeviceModel& device, const std::string& name, std::string values) {
+    DeviceState& s = device.State();
+    const bool rt = name.rfind("RT", 0) == 0;
+    const size_t digits = rt ? 2 : 1;
+    int number = -1;
+    if (name.size() != digits + 2 || !WholeNumber(name.substr(digits), number)) {
+        return Refused("which point? R00-R25, P00-P40, RT01-RT03, H01-H08");
+    }
+    const std::string first = TakeWord(values);
+    const std::string second = TakeWord(values);
+    if (first.empty() || !values.empty()) {
+        return Refused("which values? (try help)");
+    }
+    const bool off = first == "off" && second.empty();
+    if (name[0] == 'R' && !rt && number <= 25) {
+        RFLevelPoint& point = s.RFLevelTable[size_t(number)];
+        int level = 0;
+        double volts = 0;
+        if (off) {
+            point.Enabled = false;
+        } else if (WholeNumber(first, level) && level <= 255 && LeadingNumber(second, volts)) {
+            point = {level, volts, true};
+        } else {
+            return Refused("a level from 0 to 255 and the volts, or off?");
+        }
+        return Done();
+    }
+    if (name[0] == 'P' && number <= 40) {
+        int dac = 0;
+        if (off || first == "D") {
+            s.PiNTable[size_t(number)].reset();
+        } else if (second.empty() && WholeNumber(first, dac) && dac <= 255) {
+            s.PiNTable[size_t(number)] = dac;
+        } else {
+            return Refused("a DAC value from 0 to 255, or D?");
+        }
+        return Done();
+    }
+    const bool system = name[0] == 'H' && number >= 1 && number <= 8;
+    if ((rt && number >= 1 && number <= 3) || system) {
+        TempCompPoint& point =
+            rt ? s.RFTempComp[size_t(number - 1)] : s.SystemTempComp[size_t(number - 1)];
+        TempCompPoint changed = point;
+        int temp = 0;
+        if (off) {
+            changed = {};
+        } else if (second.empty() && system) {
+            if (!Compensation(first, changed.Comp)) {
+                return Refused("a compensation or D?");
+            }
+        } else if (SignedWhole(first, temp) && temp >= -99 && temp <= 199 &&
+                   Compensation(second, changed.Comp)) {
+            changed.Temp = temp;
+        } else {
+            return Refused("a temperature from -99 to 199 and a compensation or D, or off?");
+        }
+        point = changed;
+        return Done();
+    }
+    return Refused("which point? R00-R25, P00-P40, RT01-RT03, H01-H08");
+}
+
 std::string Describe(Simulator& simulator) {
     std::string text = simulator.WithDevice([](DeviceModel& device) {
         return "S=" + device.StatusLetters() + "  A=" + device.AlarmLetters() + "  address " +
@@ -296,6 +387,10 @@ ControlResult RunControlLine(Simulator& simulator, const std::string& line) {
     if (verb == "set") {
         const std::string name = TakeWord(rest);
         return simulator.WithDevice([&](DeviceModel& d) { return SetValue(d, name, rest); });
+    }
+    if (verb == "point") {
+        const std::string name = TakeWord(rest);
+        return simulator.WithDevice([&](DeviceModel& d) { return SetPoint(d, name, rest); });
     }
     if (verb == "reply" || verb == "ignore" || verb == "answer") {
         const std::string command = TakeWord(rest);
