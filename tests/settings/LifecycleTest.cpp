@@ -196,7 +196,8 @@ TEST_F(SettingsTest, ClosingDuringTheLoadEndsItAfterTheCurrentWait) {
 TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
     StartDevice(sim::DeviceIdentity::Controller());
     bool stillOpen = false;
-    Open({LoadEnded(), Do("keys", [&] {
+    Open({LoadEnded(), WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
+          Do("keys", [&] {
               for (QWidget* target : {static_cast<QWidget*>(frm->tabSettings->Bar()),
                                       static_cast<QWidget*>(frm->txtSSPAAddress),
                                       static_cast<QWidget*>(frm->cmdExit)}) {
@@ -206,9 +207,14 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
                   QTest::keyClick(target, Qt::Key_Enter);
               }
               stillOpen = frm->IsOpen() && frm->isVisible();
-              // Esc in a box shows the held value again
+              // Esc in a box, and leaving it, show the held value again
               frm->txtSSPAAddress->setText("17");
               QTest::keyClick(frm->txtSSPAAddress, Qt::Key_Escape);
+              EXPECT_EQ(frm->txtSSPAAddress->text(), "0");
+              frm->txtSSPAAddress->setFocus(Qt::OtherFocusReason);
+              frm->txtSSPAAddress->setText("17");
+              QTest::keyClick(frm->txtSSPAAddress, Qt::Key_Tab);
+              EXPECT_FALSE(frm->txtSSPAAddress->hasFocus());
               EXPECT_EQ(frm->txtSSPAAddress->text(), "0");
               for (QPushButton* b : frm->findChildren<QPushButton*>()) {
                   EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();

@@ -111,15 +111,22 @@ TEST(SettingsReplies, RFLevelPoints) {
         int16_t level;
         float volts;
     } cases[] = {
-        {"P35V2.115", true, 35, 2.115f}, {"P85V1.3", true, 85, 1.3f}, {"P0V0", true, 0, 0},
-        {"P255V15", true, 255, 15},      {"P12.5V1", true, 12, 1},   // halves to even
-        {"P13.5V1", true, 14, 1},        {"35V2.1", true, 35, 2.1f}, // no "P": the level from the
-                                                                     // start
-        {"P35V", true, 35, 0},           {"D", true, -100, -100},     {"P35VD", true, -100, -100},
+        {"P35V2.115", true, 35, 2.115f},
+        {"P85V1.3", true, 85, 1.3f},
+        {"P0V0", true, 0, 0},
+        {"P255V15", true, 255, 15},
+        {"P12.5V1", true, 12, 1}, // halves to even
+        {"P13.5V1", true, 14, 1},
+        {"35V2.1", true, 35, 2.1f}, // no "P": the level from the
+                                    // start
+        {"P35V", true, 35, 0},
+        {"D", true, -100, -100},
+        {"P35VD", true, -100, -100},
         {"P35", false, -100, -100},     // no "V"
         {"V2.1P35", false, -100, -100}, // "V" before "P"
         {"P256V1", false, -100, -100},  // beyond 0 to 255
-        {"P-1V1", false, -100, -100},    {"", false, -100, -100},
+        {"P-1V1", false, -100, -100},
+        {"", false, -100, -100},
     };
     for (const auto& c : cases) {
         RFLevelPoint point{3.3f, 77};
