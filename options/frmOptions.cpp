@@ -97,7 +97,9 @@ struct PortState {
 
     void PutBack(platform::SerialPort& port) const {
         if (port.CommPort() != CommPort) {
-            port.SetPortOpen(false);
+            if (port.PortOpen()) {
+                port.SetPortOpen(false);
+            }
             port.SetCommPort(CommPort);
         }
         if (port.Settings() != Settings) {

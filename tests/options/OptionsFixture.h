@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -44,11 +45,11 @@ public:
     std::string Settings() const override { return Reporting ? *Reporting : inner_.Settings(); }
     bool SetSettings(const std::string& text) override {
         Log.push_back("settings " + text);
-        if (RefuseSettings) {
+        if (RefuseSettings || !inner_.SetSettings(text)) {
             return false;
         }
         Reporting.reset();
-        return inner_.SetSettings(text);
+        return true;
     }
     int Handshaking() const override { return inner_.Handshaking(); }
     bool SetHandshaking(int mode) override {
@@ -77,8 +78,12 @@ public:
     void ReopenIfLost() override { inner_.ReopenIfLost(); }
     std::string LastError() const override { return inner_.LastError(); }
 
-    // Puts the port in a state without logging it.
+    // Puts the port in a state, refusing nothing, without logging it.
     void Preset(int port, const std::string& settings, int handshaking, bool open) {
+        Unopenable.clear();
+        RefuseSettings = false;
+        RefuseHandshaking = false;
+        Reporting.reset();
         inner_.SetPortOpen(false);
         inner_.SetCommPort(port);
         inner_.SetSettings(settings);
@@ -140,6 +145,12 @@ protected:
         window->Form_Load();
         window->show();
         QApplication::processEvents();
+    }
+
+    // The operator clicks a tab.
+    void ShowTab(int index) {
+        QTabBar* tabs = window->tabOptions->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
 
     // The operator picks a list's item.
