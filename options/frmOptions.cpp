@@ -160,7 +160,6 @@ void frmOptions::Form_Load() {
     PlaceOverOwner();
     setWindowTitle(QString("Software Options: ") + ProgramTitle);
     LoadOptions();
-    Form_Resize();
     ProgrammaticChange change;
     cmdOk->setFocus(Qt::OtherFocusReason);
 }

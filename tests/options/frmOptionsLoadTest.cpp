@@ -40,7 +40,7 @@ QString Shown(const QComboBox* list) {
 TEST_F(OptionsTest, OpensWithItsCaptionsListsAndTitle) {
     Open();
     EXPECT_EQ(window->windowTitle(), "Software Options: Teroval v2.01");
-    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window->minimumSize(), window->maximumSize()); // fixed size
