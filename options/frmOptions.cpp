@@ -120,7 +120,6 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(options::ComputerIcon());
-    setWindowTitle(QString("Software Options: ") + ProgramTitle);
     setSizeGripEnabled(false);
 }
 
