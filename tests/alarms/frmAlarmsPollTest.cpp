@@ -259,7 +259,8 @@ TEST_F(AlarmsTest, ReadoutsShowTheRepliesInTheirFormats) {
 }
 
 // The title changes once when the link goes and once when it comes back; meanwhile the frames,
-// labels, readouts and Clear are disabled and the lamps keep their colours.
+// labels, readouts and Clear are disabled, the lamps keep their colours, and the focus that Qt
+// moves off Clear sends nothing.
 TEST_F(AlarmsTest, LostAndRestoredLinkTitles) {
     struct Case {
         sim::DeviceIdentity identity;
@@ -296,6 +297,7 @@ TEST_F(AlarmsTest, LostAndRestoredLinkTitles) {
                         [&] {
                             titles.clear();
                             EXPECT_TRUE(widgets::OwnEnabled(clear));
+                            clear->setFocus(Qt::TabFocusReason); // Qt moves it when disabled
                             sim->SetFault(sim::Fault::Silence, 3);
                         }),
                      WaitFor("lost", [&] { return alarms->windowTitle() == c.lost; }),
@@ -323,6 +325,8 @@ TEST_F(AlarmsTest, LostAndRestoredLinkTitles) {
                         })},
                     30000);
         EXPECT_EQ(titles, QStringList({c.lost, c.restored}));
+        const Commands sent = AlarmCommands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "ZA"), 0);
         alarms.reset();
         frm.reset();
         sim.reset();
