@@ -5,13 +5,11 @@
 #include "alarms/Lamp.h"
 #include "link/AlarmCatalogue.h"
 #include "link/CommandCatalogue.h"
-#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/TextFit.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QWindow>
 #include <cstring>
