@@ -1,5 +1,6 @@
 // Teroval: the main console is the program.
 
+#include "alarms/frmAlarms.h"
 #include "console/frmMain.h"
 #include "options/frmOptions.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     if (!main.Form_Load()) {
         return 1;
     }
+    frmAlarms alarms(&main); // after main: it goes first
+    main.AlarmsWindow = &alarms;
     main.show();
     return app.exec();
 }
