@@ -9,13 +9,14 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     frmMain main;
+    // The windows it opens live for the whole run; made after it, they go before it.
+    frmAlarms alarms(&main);
+    main.AlarmsWindow = &alarms;
     frmOptions options(&main);
     main.OptionsWindow = &options;
     if (!main.Form_Load()) {
         return 1;
     }
-    frmAlarms alarms(&main); // after main: it goes first
-    main.AlarmsWindow = &alarms;
     main.show();
     return app.exec();
 }
