@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -545,6 +546,67 @@ TEST_F(WriterTest, EachItemReadsItsReplyByItsRule) {
             const std::string text = Bytes(line.c_str());
             EXPECT_NE(std::find(read.Texts.begin(), read.Texts.end(), text), read.Texts.end())
                 << c.command << " " << c.reply << ": no line " << line;
+        }
+    }
+}
+
+// Each item accepts replies up to its own longest length and no longer; a longer reply is
+// never read, so the item is "#ERR".
+TEST_F(WriterTest, EachItemAcceptsRepliesUpToItsLongestLength) {
+    const SnapshotDevice platform2 = {DeviceTypeCode::CBand240W, 3, 2, false, false};
+    const SnapshotDevice platform4 = {DeviceTypeCode::CBand240W, 3, 4, false, false};
+    struct Case {
+        SnapshotDevice device;
+        const char* command;
+        const char* start; // the reply, made up to the length with the filler
+        char filler;
+        std::size_t longest;
+    };
+    const Case cases[] = {
+        {platform2, "CT?", "CT=", 'X', 20},      {platform2, "U?", "U=@", 'X', 20},
+        {platform2, "TX?", "TX=", '1', 20},      {platform2, "S?", "S=O", 'O', 20},
+        {platform2, "VR?", "VR=", '1', 15},      {platform4, "VR2?", "VR2=", '1', 15},
+        {platform2, "G?", "G=", '1', 20},        {platform2, "T1?", "T1=", '1', 15},
+        {platform2, "T2?", "T2=", '1', 15},      {platform4, "T3?", "T3=", '1', 15},
+        {platform2, "VT?", "VT=", '1', 15},      {platform2, "VT2?", "VT2=", '1', 15},
+        {platform2, "A?", "A=", 'x', 35},        {platform2, "V5?", "V5=", '1', 15},
+        {platform2, "V11?", "V11=", '1', 15},    {platform2, "V11LC?", "V11LC=", '1', 15},
+        {platform2, "V14?", "V14=", '1', 15},    {platform2, "V-10?", "V-10=", '1', 15},
+        {platform2, "CV?", "CV=", 'X', 20},      {platform2, "CH?", "CH=", 'X', 15},
+        {platform2, "CP?", "CP=", 'X', 20},      {platform2, "CA?", "CA=", 'X', 15},
+        {platform2, "CX?", "CX=", 'X', 15},      {platform2, "CS?", "CS=", 'X', 15},
+        {platform2, "CF?", "CF=", 'X', 20},      {platform2, "RT01?", "RT01.1=", '1', 20},
+        {platform2, "H01?", "H01.1=", '1', 20},  {kClass1, "H-050?", "H-050=", '1', 15},
+        {platform2, "R00?", "R00=P1V", '1', 20}, {platform2, "P00?", "P00=", '0', 20},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t length : {c.longest, c.longest + 1}) {
+            SimulatedLink link(IdentityOf(c.device));
+            std::string reply = c.start;
+            reply.resize(length, c.filler);
+            if (c.filler == '0') {
+                reply.back() = '1';
+            }
+            link.Model.OverrideReply(c.command, reply);
+            sink = MemorySink();
+            ASSERT_TRUE(Write(link, c.device)) << c.command;
+            const bool failed = sink.Bytes.find("#ERR") != std::string::npos;
+            EXPECT_EQ(failed, length > c.longest) << c.command << " " << length;
+        }
+    }
+
+    const SnapshotDevice controller = {SSPA_Public::RedundancyController, 1, 1, false, false};
+    for (const char* command : {"CT?", "U?", "S?", "A?", "CV?", "CM?", "CP?", "O?", "PA?", "PB?"}) {
+        const std::size_t longest = std::string(command) == "A?" ? 35 : 20;
+        for (const std::size_t length : {longest, longest + 1}) {
+            SimulatedLink link(sim::DeviceIdentity::Controller());
+            std::string reply = std::string(command, std::strlen(command) - 1) + "=@";
+            reply.resize(length, '1');
+            link.Model.OverrideReply(command, reply);
+            sink = MemorySink();
+            ASSERT_TRUE(Write(link, controller)) << command;
+            const bool failed = sink.Bytes.find("#ERR") != std::string::npos;
+            EXPECT_EQ(failed, length > longest) << command << " " << length;
         }
     }
 }
