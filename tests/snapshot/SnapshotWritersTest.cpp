@@ -131,6 +131,18 @@ sim::DeviceIdentity SSPA(const char* type, const char* firmware, const char* pla
     return identity;
 }
 
+const SnapshotDevice kClass2 = {DeviceTypeCode::CBand120W, 2, 2, true, false};
+const SnapshotDevice kClass1 = {DeviceTypeCode::CBand60W, 1, 1, true, false};
+
+// The simulated device that connecting found to be this one.
+sim::DeviceIdentity IdentityOf(const SnapshotDevice& device) {
+    if (device.DeviceType == SSPA_Public::RedundancyController) {
+        return sim::DeviceIdentity::Controller();
+    }
+    return device.FirmwareClass == 1 ? SSPA("60W C-BAND", "7734M-02 V5.12", "Halm")
+                                     : SSPA("120W C-BAND", "7734M-02 V6.0", "Tesk-2");
+}
+
 const std::vector<std::string> kOnlineStatus = Bytes({
     "[operating state] ONLINE",
     "[temp comp] ON",
@@ -369,6 +381,21 @@ TEST_F(WriterTest, TheSSPAIsAskedItemByItemAndTableByTable) {
     }
 }
 
+// Each exchange waits 0.05 s after the one before, and none is sent sooner.
+TEST_F(WriterTest, EveryQueryIsSentAfterAPauseOfFiftyMilliseconds) {
+    SimulatedLink link;
+    ASSERT_TRUE(Write(link, kClass2));
+    const auto& writes = link.Port.Writes();
+    ASSERT_EQ(writes.size(), 99u);
+    for (std::size_t i = 1; i < writes.size(); ++i) {
+        const double gap =
+            link.Counter.SecondsAt(writes[i].Time - writes[i - 1].Time) -
+            SSPA_Public::TransmitSeconds("9600,n,8,1", int(writes[i - 1].Bytes.size()));
+        // Beyond the frame's transmit time (the 2 ms before a frame goes out are part of it).
+        EXPECT_NEAR(gap, 0.05, 0.0005) << writes[i].Bytes;
+    }
+}
+
 // ---- whole controller files ----
 
 struct ControllerCase {
@@ -428,18 +455,6 @@ INSTANTIATE_TEST_SUITE_P(Configurations, WholeControllerFile, ::testing::ValuesI
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the items' rules on odd replies ----
-
-const SnapshotDevice kClass2 = {DeviceTypeCode::CBand120W, 2, 2, true, false};
-const SnapshotDevice kClass1 = {DeviceTypeCode::CBand60W, 1, 1, true, false};
-
-// The simulated device that connecting found to be this one.
-sim::DeviceIdentity IdentityOf(const SnapshotDevice& device) {
-    if (device.DeviceType == SSPA_Public::RedundancyController) {
-        return sim::DeviceIdentity::Controller();
-    }
-    return device.FirmwareClass == 1 ? SSPA("60W C-BAND", "7734M-02 V5.12", "Halm")
-                                     : SSPA("120W C-BAND", "7734M-02 V6.0", "Tesk-2");
-}
 
 struct OddReply {
     SnapshotDevice device;
