@@ -3,6 +3,7 @@
 #include "alarms/frmAlarms.h"
 #include "console/frmMain.h"
 #include "options/frmOptions.h"
+#include "snapshot/frmSaveSnapshot.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     // The windows it opens live for the whole run; made after it, they go before it.
     frmAlarms alarms(&main);
     main.AlarmsWindow = &alarms;
+    frmSaveSnapshot snapshot(&main);
+    main.SnapshotWindow = &snapshot;
     frmOptions options(&main);
     main.OptionsWindow = &options;
     if (!main.Form_Load()) {
