@@ -32,6 +32,61 @@ TEST(Controls, BackColourShowsInADisabledFrame) {
     EXPECT_EQ((std::array{back.red, back.green, back.blue}), (std::array{255, 128, 0}));
 }
 
+// The darkest pixel of a label's text: the colour its text is drawn in.
+QColor TextColour(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightness() < darkest.lightness()) {
+                darkest = c;
+            }
+        }
+    }
+    return darkest;
+}
+
+TEST(Controls, LabelKeptEnabledInADisabledFrameKeepsItsColours) {
+    QWidget window;
+    window.resize(240, 100);
+    auto* frame = new QGroupBox("Path A SSPA Selection", &window);
+    frame->setGeometry(0, 0, 240, 100);
+    auto* label = new QLabel("UNKNOWN", frame);
+    label->setGeometry(20, 30, 200, 50);
+    label->setFont(QFont("DejaVu Sans", 20, QFont::Bold));
+    const QColor normal = label->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor greyed = label->palette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(normal, greyed);
+    KeepColoursInDisabledFrame(label);
+    KeepColoursInDisabledFrame(label); // once is enough; twice changes nothing
+    ASSERT_TRUE(test::ShowActive(window));
+
+    // One label through the changes the console makes, in this order: the label's own flag can
+    // change while its frame is disabled, and Qt tells the label nothing then.
+    struct Step {
+        const char* what;
+        bool frameEnabled;
+        bool labelEnabled;
+        bool drawnNormal;
+    };
+    const Step steps[] = {
+        {"both enabled", true, true, true},
+        {"automatic mode: the frame disabled", false, true, true},
+        {"remote lockout as well: the label disabled", false, false, false},
+        {"lockout over, still automatic", false, true, true},
+        {"manual mode", true, true, true},
+        {"lockout in manual mode", true, false, false},
+        {"and automatic mode", false, false, false},
+        {"disconnected and connected in manual mode", true, true, true},
+    };
+    for (const Step& step : steps) {
+        frame->setEnabled(step.frameEnabled);
+        label->setEnabled(step.labelEnabled);
+        EXPECT_EQ(TextColour(label), step.drawnNormal ? normal : greyed) << step.what;
+    }
+}
+
 TEST(Controls, CaptionsAndAccessKeys) {
     struct Case {
         const char* caption;
