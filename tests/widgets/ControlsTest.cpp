@@ -1,6 +1,7 @@
 // Status colours that must show whatever the enabled state, and captions.
 
 #include "widgets/Controls.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/Windows.h"
 
 #include <QGroupBox>
@@ -30,21 +31,6 @@ TEST(Controls, BackColourShowsInADisabledFrame) {
     }
     const SSPA_Public::Rgb back = BackColour(label);
     EXPECT_EQ((std::array{back.red, back.green, back.blue}), (std::array{255, 128, 0}));
-}
-
-// The darkest pixel of a label's text: the colour its text is drawn in.
-QColor TextColour(QLabel* label) {
-    const QImage image = label->grab().toImage();
-    QColor darkest = Qt::white;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.lightness() < darkest.lightness()) {
-                darkest = c;
-            }
-        }
-    }
-    return darkest;
 }
 
 TEST(Controls, LabelKeptEnabledInADisabledFrameKeepsItsColours) {
@@ -83,7 +69,7 @@ TEST(Controls, LabelKeptEnabledInADisabledFrameKeepsItsColours) {
     for (const Step& step : steps) {
         frame->setEnabled(step.frameEnabled);
         label->setEnabled(step.labelEnabled);
-        EXPECT_EQ(TextColour(label), step.drawnNormal ? normal : greyed) << step.what;
+        EXPECT_EQ(test::DarkestPixel(label), step.drawnNormal ? normal : greyed) << step.what;
     }
 }
 
