@@ -6,6 +6,7 @@
 #include "widgets/EntryBox.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
+#include "widgets/ProportionalLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,6 +235,33 @@ TEST(TextRoom, LetsThroughWhatQtDrawsWholeAndNothingThatTouches) {
         }
     }
     EXPECT_GE(checked, int(std::size(kKinds)) * 2);
+}
+
+// A readout that shows one of several texts is held to the widest of them in the font tried, as
+// measured, not as listed: "100.0 dBm" is wider than "-99.9 dBm" in both faces.
+TEST(WidestText, TheWidestOfSeveralInTheFontTried) {
+    QWidget window;
+    auto* readout = Readout(&window, " ");
+    readout->setGeometry(0, 0, 80, 40);
+    EXPECT_EQ(WidestText(readout), " "); // none set: the text it shows
+    SetWidestText(readout, QStringList{"-99.9 dBm", "100.0 dBm", "OK"});
+    for (const char* face : {"DejaVu Sans", "Liberation Sans"}) {
+        const QFont font(face, 12);
+        EXPECT_EQ(WidestText(readout, font), "100.0 dBm") << face;
+    }
+    SetFontSize({readout}, 20);
+    const QFont held = readout->font();
+    EXPECT_TRUE(TextFits(readout, held, "100.0 dBm"));
+    QFont larger = held;
+    larger.setPointSizeF(held.pointSizeF() + kFontStepPoints);
+    EXPECT_FALSE(TextFits(readout, larger, "100.0 dBm"));
+
+    SetWidestText(readout, QStringList());
+    EXPECT_EQ(WidestText(readout), " ");
+    SetWidestText(readout, "-99.9 dBm");
+    EXPECT_EQ(WidestText(readout), "-99.9 dBm");
+    SetWidestText(readout, QString());
+    EXPECT_EQ(WidestText(readout), " ");
 }
 
 } // namespace
