@@ -2,10 +2,10 @@
 // process's CPU time per wall second, the mean polling turn against the least its waits allow,
 // and the peak memory. The simulator runs as its own process so only Teroval is measured.
 
+#include "bench/SimulatorProcess.h"
 #include "console/frmMain.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
-#include "platform/QtSerialPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,27 +45,15 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[i + 1]);
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     QTemporaryDir folder(QDir::tempPath() + "/teroval-bench-XXXXXX");
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
+    if (!bench::PrepareEnvironment(folder)) {
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path())); // never the user's settings
     QApplication app(argc, argv);
-
-    const QString port = folder.path() + "/port";
     QProcess simulator;
-    simulator.setProgram(TEROVAL_SIM_PATH);
-    simulator.setArguments({"--link", port});
-    simulator.start();
-    if (!simulator.waitForStarted() || !simulator.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "the simulator did not start\n");
+    if (!bench::StartSimulator(simulator, folder)) {
         return 1;
     }
-    platform::StorePortDevice(1, port);
 
     frmMain window;
     if (!window.Form_Load()) {
@@ -93,17 +81,8 @@ int main(int argc, char** argv) {
     });
     app.exec();
 
-    // Each turn is one exchange; the simulator prints each frame it receives as "<- ...".
-    simulator.waitForReadyRead(200);
-    const QList<QByteArray> lines = simulator.readAll().split('\n');
-    simulator.kill();
-    simulator.waitForFinished();
-    std::vector<std::string> commands;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("<- {") && line.size() > 8) {
-            commands.push_back(line.mid(5, line.size() - 7).toStdString());
-        }
-    }
+    // Each turn is one exchange.
+    const std::vector<std::string> commands = bench::StopAndReadCommands(simulator);
     // The identification (CT? CV? CP? CH? G?) and the first turn come before the measurement.
     const size_t identification = 5;
     if (commands.size() <= identification + 1) {

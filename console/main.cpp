@@ -1,6 +1,8 @@
 // Teroval: the main console is the program.
 
+#include "alarms/frmAlarms.h"
 #include "console/frmMain.h"
+#include "options/frmOptions.h"
 #include "widgets/DesignFace.h"
 
 #include <QApplication>
@@ -9,6 +11,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     widgets::UseDesignFace();
     frmMain main;
+    // The windows it opens live for the whole run; made after it, they go before it.
+    frmAlarms alarms(&main);
+    main.AlarmsWindow = &alarms;
+    frmOptions options(&main);
+    main.OptionsWindow = &options;
     if (!main.Form_Load()) {
         return 1;
     }
