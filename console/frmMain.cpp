@@ -16,6 +16,7 @@
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TextFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -214,6 +215,9 @@ void frmMain::BuildControls() {
     for (QLabel* state : {lblZelmSSPA1State, lblZelmSSPA2State, lblZelmSSPA3State}) {
         state->setEnabled(false);
     }
+    // They stay enabled while automatic mode disables their frames.
+    KeepColoursInDisabledFrame(lblZelmPathAState);
+    KeepColoursInDisabledFrame(lblZelmPathBState);
 }
 
 void frmMain::ConnectHandlers() {
@@ -1243,10 +1247,43 @@ void frmMain::changeEvent(QEvent* event) {
     }
 }
 
+namespace {
+
+// The RF level's fit sample; a level of 100 dBm and more is wider still in most faces.
+const QString kRFLevelSample = "-99.9 dBm";
+
+// The texts each readout and changing caption can show: its font is held down until the widest
+// fits, so no reading is ever clipped, whatever the device reports next.
+void GiveWidestTexts(frmMain& form) {
+    SetWidestText(form.lblRFLevel, QStringList{kRFLevelSample, "100.0 dBm"});
+    for (QLabel* temperature : {form.lblTempMod1, form.lblTempMod2}) {
+        SetWidestText(temperature, QStringList{"-99.9\u00B0C", "100.0\u00B0C"});
+    }
+    SetWidestText(form.lblAlarm, QStringList{"ALARM", "OK"});
+    SetWidestText(form.lblSSPAMute, QStringList{"RF On", "RF Mute (User)", "RF Mute (Direct I/O)",
+                                                "RF Mute (Amp Module Fail)"});
+    SetWidestText(form.txtGainAdjust,
+                  FormatTenths(form.updwnGainAdjust->Min(), QLocale().decimalPoint()));
+    SetWidestText(form.txtConnectAddress, QString::number(form.updwnConnectAddress->Max()));
+    SetWidestText(form.cmdConnect, QStringList{"Connect", "Disconnect"});
+    for (QLabel* state : {form.lblZelmSSPA1State, form.lblZelmSSPA2State, form.lblZelmSSPA3State}) {
+        SetWidestText(state, QStringList{"ONLINE", "STBY/ALARM"});
+    }
+    SetWidestText(form.lblZelmPathAState, QStringList{"SSPA1", "SSPA2", "UNKNOWN"});
+    SetWidestText(form.lblZelmPathBState, QStringList{"SSPA3", "SSPA2", "UNKNOWN"});
+    SetWidestText(form.fraZelmPathASelect,
+                  QStringList{"Path A SSPA Selection", "Path A SSPA Selection [Priority]"});
+    SetWidestText(form.fraZelmPathBSelect,
+                  QStringList{"Path B SSPA Selection", "Path B SSPA Selection [Priority]"});
+}
+
+} // namespace
+
 void frmMain::Form_Resize() {
     if (!loaded_ || ProportionalLayout::Minimised(this)) {
         return;
     }
+    GiveWidestTexts(*this);
     const ProportionalLayout lay(this);
     const int SW = lay.ScaleWidth(centralWidget());
     const int SH = lay.ScaleHeight(centralWidget());
@@ -1366,7 +1403,7 @@ void frmMain::Form_Resize() {
     lay.Move(optRFMute, Frac(0.6, Uf), Frac(0.45, Vf), Frac(0.3, Uf), Frac(0.3, Vf));
 
     const double readoutPoints = lay.FitFontSize(
-        {lblRFLevel, "-99.9 dBm", [h](const FontMeasure& m) { return m.TextHeight() < h; },
+        {lblRFLevel, kRFLevelSample, [h](const FontMeasure& m) { return m.TextHeight() < h; },
          [w](const FontMeasure& m) {
              return double(0.95f * float(w)) < m.TextWidth(); // single precision, as designed
          },

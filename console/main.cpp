@@ -4,11 +4,13 @@
 #include "console/frmMain.h"
 #include "options/frmOptions.h"
 #include "snapshot/frmSaveSnapshot.h"
+#include "widgets/DesignFace.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    widgets::UseDesignFace();
     frmMain main;
     // The windows it opens live for the whole run; made after it, they go before it.
     frmAlarms alarms(&main);
