@@ -1,6 +1,7 @@
 #include "platform/QtSerialPort.h"
 
 #include "platform/LineSettings.h"
+#include "platform/Logging.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 
@@ -150,6 +151,9 @@ public:
             device_ = SerialDeviceName(commPort_);
         }
         if (!Open()) {
+            // The box says only which port; the reason (a missing device, the dialout group)
+            // is for whoever reads the log.
+            qCWarning(SerialPortLog, "%s", lastError_.c_str());
             return false;
         }
         programOpen_ = true;
@@ -287,7 +291,7 @@ public:
             return;
         }
         if (Open()) {
-            qInfo("Serial port %s reopened", qUtf8Printable(device_));
+            qCInfo(SerialPortLog, "Serial port %s reopened", qUtf8Printable(device_));
         }
     }
 
@@ -372,8 +376,8 @@ private:
         failed_ = true;
         lastError_ =
             device_.toStdString() + " failed: " + reason.toStdString() + "; the port was closed";
-        qWarning("Serial port %s failed: %s; closed it", qUtf8Printable(device_),
-                 qUtf8Printable(reason));
+        qCWarning(SerialPortLog, "Serial port %s failed: %s; closed it", qUtf8Printable(device_),
+                  qUtf8Printable(reason));
         QMetaObject::invokeMethod(
             &context_, [this] { Live(); }, Qt::QueuedConnection);
     }

@@ -2,6 +2,7 @@
 // killed mid-poll and started again at the same link path, as a device that loses power would.
 
 #include "link/SSPA_Public.h"
+#include "platform/Logging.h"
 #include "tests/e2e/LinkedPort.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,12 +34,13 @@ public:
     PortMessages() {
         Warnings().clear();
         Notes().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (message.startsWith("Serial port")) {
-                    (type == QtWarningMsg ? Warnings() : Notes()).push_back(message.toStdString());
-                }
-            });
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                              const QString& message) {
+            if (context.category &&
+                std::string_view(context.category) == platform::SerialPortLog().categoryName()) {
+                (type == QtWarningMsg ? Warnings() : Notes()).push_back(message.toStdString());
+            }
+        });
     }
     ~PortMessages() { qInstallMessageHandler(previous_); }
 

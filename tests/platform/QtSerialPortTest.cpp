@@ -3,6 +3,7 @@
 
 #include "platform/QtSerialPort.h"
 #include "platform/FakeSettingsStore.h"
+#include "platform/Logging.h"
 #include "platform/SerialPort.h"
 
 #include <QEventLoop>
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
@@ -97,25 +99,42 @@ private:
     std::string path_;
 };
 
-// Collects the warnings Qt code writes while it lives.
+// Collects what the serial port logs under its category while it lives.
 class WarningCatcher {
 public:
     WarningCatcher() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (type == QtWarningMsg) {
-                    lines().push_back(message.toStdString());
-                }
-            });
+        reports().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                              const QString& message) {
+            if (context.category &&
+                std::string_view(context.category) == platform::SerialPortLog().categoryName()) {
+                reports().push_back({type, message.toStdString()});
+            }
+        });
     }
     ~WarningCatcher() { qInstallMessageHandler(previous_); }
-    const std::vector<std::string>& Lines() const { return lines(); }
+    // The warnings only.
+    std::vector<std::string> Lines() const { return Of(true); }
+    // Every report, notes included.
+    std::vector<std::string> All() const { return Of(false); }
 
 private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> collected;
+    struct Report {
+        QtMsgType type;
+        std::string text;
+    };
+    static std::vector<Report>& reports() {
+        static std::vector<Report> collected;
         return collected;
+    }
+    static std::vector<std::string> Of(bool warningsOnly) {
+        std::vector<std::string> lines;
+        for (const Report& report : reports()) {
+            if (!warningsOnly || report.type == QtWarningMsg) {
+                lines.push_back(report.text);
+            }
+        }
+        return lines;
     }
     QtMessageHandler previous_ = nullptr;
 };
@@ -471,6 +490,40 @@ TEST_F(PtyPortTest, APortHeldByAnotherProgramPointsAtTheDialoutGroup) {
     EXPECT_FALSE(port->PortOpen());
     EXPECT_NE(port->LastError().find("dialout"), std::string::npos) << port->LastError();
 
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+// The box names only the port; the reason goes to the log, once per refused open, and a lost
+// port's quiet retries add nothing to it.
+TEST_F(PtyPortTest, ARefusedOpenLogsItsReasonOnce) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("no-such-tty");
+    QProcess holder;
+    holder.start(SERIAL_PORT_HOLDER, {QString::fromStdString(pty.Path())});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "open");
+    struct Case {
+        const char* name;
+        QString device;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing device", missing, "No such file"},
+        {"held by another program", QString::fromStdString(pty.Path()), "dialout group"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::StorePortDevice(1, c.device);
+        WarningCatcher reports;
+        EXPECT_FALSE(port->SetPortOpen(true));
+        port->ReopenIfLost();
+        ASSERT_EQ(reports.All().size(), 1u);
+        ASSERT_EQ(reports.Lines().size(), 1u);
+        const std::string line = reports.Lines()[0];
+        EXPECT_NE(line.find(c.device.toStdString()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(line, port->LastError());
+    }
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));
 }
