@@ -32,6 +32,11 @@ constexpr int kLastPort = 16;
 // Long enough for a frame to reach the driver, short enough that a stuck line cannot hang an
 // exchange; what is left stays counted in OutBufferCount.
 constexpr int kWriteTimeoutMilliseconds = 200;
+// Qt stops reading from the line at this many waiting bytes and the kernel's own limit holds
+// the rest: a device that never stops talking (a USB-CDC one ignores the data rate) cannot fill
+// the memory while a message box runs the event loop. Far above the longest reply; every
+// exchange discards what waits before it sends.
+constexpr qint64 kReadBufferBytes = 4096;
 
 QSerialPort::Parity QtParity(char parity) {
     switch (parity) {
@@ -304,6 +309,7 @@ private:
     bool Open() {
         auto port = std::make_unique<QSerialPort>();
         port->setPortName(device_);
+        port->setReadBufferSize(kReadBufferBytes);
         ApplyLine(*port, line_);
         ApplyHandshaking(*port, handshaking_);
         if (!port->open(QIODevice::ReadWrite)) {

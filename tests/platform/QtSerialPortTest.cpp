@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,6 +62,21 @@ public:
 
     void Write(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Writes noise as fast as the line takes it until stop is set, as a device that ignores
+    // the data rate and never stops talking. Never blocks for long.
+    void Babble(const std::atomic<bool>& stop) {
+        const int flags = ::fcntl(master_, F_GETFL);
+        ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        const std::string noise(4096, '~');
+        while (!stop) {
+            pollfd fd{master_, POLLOUT, 0};
+            if (::poll(&fd, 1, 10) == 1) {
+                (void)!::write(master_, noise.data(), noise.size());
+            }
+        }
+        ::fcntl(master_, F_SETFL, flags);
     }
 
     // Whatever the port sent, up to count bytes, waiting at most 2 s.
@@ -308,6 +325,27 @@ TEST_F(PtyPortTest, InBufferCountSeesWaitingBytesWithoutYielding) {
     port->DiscardInput();
     EXPECT_EQ(port->InBufferCount(), 0);
     EXPECT_EQ(port->Input(), -1);
+}
+
+// While a message box runs the event loop, a device that talks without end is held to the
+// port's small read buffer, the kernel's own limit holds the rest, and the port still works
+// once the device is quiet again.
+TEST_F(PtyPortTest, ABabblingDeviceIsHeldToASmallReadBuffer) {
+    Open();
+    std::atomic<bool> stop{false};
+    std::thread device([&] { pty.Babble(stop); });
+    QEventLoop box;
+    QTimer::singleShot(1500, &box, &QEventLoop::quit);
+    box.exec();
+    const int held = port->InBufferCount();
+    stop = true;
+    device.join();
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, 16 * 1024);
+
+    port->DiscardInput();
+    EXPECT_EQ(port->InBufferCount(), 0);
+    ExpectWorking(pty);
 }
 
 TEST_F(PtyPortTest, WaitForInputTimesOutAndWakesOnAByte) {
