@@ -6,6 +6,7 @@
 #include "platform/Counter.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoredValues.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -56,19 +57,6 @@ QString ReadOption(const char* key) {
 
 void WriteOption(const char* key, const QString& value) {
     platform::ActiveSettingsStore().Write(ProgramTitle, kSection, key, value);
-}
-
-// A stored whole number: nearest whole number, halves to even, within [low, high].
-std::optional<int64_t> StoredWhole(const QString& text, int64_t low, int64_t high) {
-    const auto number = ParseStoredNumber(text);
-    if (!number) {
-        return std::nullopt;
-    }
-    const double whole = std::nearbyint(*number);
-    if (whole < double(low) || whole > double(high)) {
-        return std::nullopt;
-    }
-    return int64_t(whole);
 }
 
 void ShowBox(QWidget* parent, widgets::MessageIcon icon, const QString& text) {
@@ -315,16 +303,17 @@ void frmMain::ReadStoredOptions() {
 
     const QString commPort = ReadOption("CommPort");
     if (!commPort.isEmpty()) {
-        if (const auto number = StoredWhole(commPort, std::numeric_limits<int16_t>::min(),
-                                            std::numeric_limits<int16_t>::max())) {
+        if (const auto number =
+                platform::ParseStoredWhole(commPort, std::numeric_limits<int16_t>::min(),
+                                           std::numeric_limits<int16_t>::max())) {
             port.SetCommPort(int(*number));
         }
     }
 
     const QString handshaking = ReadOption("Handshaking");
     if (!handshaking.isEmpty()) {
-        const auto number = StoredWhole(handshaking, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max());
+        const auto number = platform::ParseStoredWhole(
+            handshaking, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         if (!number || !port.SetHandshaking(int(*number))) {
             ShowBox(this, MessageIcon::Exclamation,
                     "Corrupted Registry entry for handshaking, using default.");
@@ -333,7 +322,7 @@ void frmMain::ReadStoredOptions() {
 
     const QString address = ReadOption("ConnectAddress");
     if (!address.isEmpty()) {
-        if (const auto number = StoredWhole(address, 0, 31)) {
+        if (const auto number = platform::ParseStoredWhole(address, 0, 31)) {
             updwnConnectAddress->SetValue(int(*number));
         } else {
             ShowBox(this, MessageIcon::Exclamation,
@@ -360,8 +349,9 @@ void frmMain::ReadStoredOptions() {
     const QString rs485 = ReadOption("RS485Control");
     if (rs485.isEmpty()) {
         RS485Control = 0;
-    } else if (const auto number = StoredWhole(rs485, std::numeric_limits<int16_t>::min(),
-                                               std::numeric_limits<int16_t>::max())) {
+    } else if (const auto number =
+                   platform::ParseStoredWhole(rs485, std::numeric_limits<int16_t>::min(),
+                                              std::numeric_limits<int16_t>::max())) {
         RS485Control = int16_t(*number);
     }
 }
