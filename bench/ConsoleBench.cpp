@@ -6,6 +6,7 @@
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "platform/QtSerialPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 long PeakKilobytes() {
     rusage usage{};
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
         // Fires in the first turn's wait, after the identification and one exchange.
         QTimer::singleShot(0, &window, [&] {
             wall.start();
-            cpuAtStart = CpuSeconds();
+            cpuAtStart = test::CpuSeconds();
         });
         window.cmdConnect->click(); // polls until the timer below disconnects
     });
@@ -87,7 +81,7 @@ int main(int argc, char** argv) {
     double cpu = 0;
     QTimer::singleShot(int(seconds * 1000) + 500, &window, [&] {
         polled = wall.elapsed() / 1000.0;
-        cpu = CpuSeconds() - cpuAtStart;
+        cpu = test::CpuSeconds() - cpuAtStart;
         window.cmdConnect->click();
         QTimer::singleShot(0, &app, &QApplication::quit);
     });

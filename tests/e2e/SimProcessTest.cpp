@@ -4,6 +4,7 @@
 #include "link/SSPA_Public.h"
 #include "platform/Logging.h"
 #include "tests/e2e/LinkedPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QDir>
 #include <QProcess>
@@ -123,14 +124,14 @@ TEST(SimProcessTest, PollingSurvivesTheSimulatorsDeathAndRecoversWhenItComesBack
     EXPECT_TRUE(LinkFailed);
 
     // Failing, the poll sleeps through its waits: a spinning one would use a whole core.
-    const double cpuBefore = e2e::CpuSeconds();
+    const double cpuBefore = test::CpuSeconds();
     const auto wallBefore = Clock::now();
     for (int i = 0; i < 8; ++i) {
         EXPECT_FALSE(Poll());
         EXPECT_TRUE(LinkFailed);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-    const double cpu = e2e::CpuSeconds() - cpuBefore;
+    const double cpu = test::CpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of CPU in " << wall << " s";
     ASSERT_EQ(PortMessages::Warnings().size(), 1u);
     EXPECT_NE(PortMessages::Warnings()[0].find("failed"), std::string::npos)
