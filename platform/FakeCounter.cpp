@@ -13,7 +13,6 @@ bool FakeCounter::Frequency(int64_t& countsPerSecond) {
 }
 
 bool FakeCounter::Read(int64_t& count) {
-    ++reads_;
     count = now_;
     return true;
 }
@@ -23,10 +22,6 @@ void FakeCounter::SleepUntil(int64_t deadline) {
     if (deadline > now_) {
         now_ = deadline;
     }
-}
-
-void FakeCounter::SetFrequency(int64_t countsPerSecond) {
-    frequency_ = countsPerSecond;
 }
 
 void FakeCounter::SetFrequencyAvailable(bool available) {
@@ -43,10 +38,6 @@ void FakeCounter::Advance(int64_t counts) {
 
 int64_t FakeCounter::CountsFor(double seconds) const {
     return static_cast<int64_t>(std::nearbyint(static_cast<double>(frequency_) * seconds));
-}
-
-double FakeCounter::SecondsAt(int64_t count) const {
-    return frequency_ > 0 ? static_cast<double>(count) / static_cast<double>(frequency_) : 0.0;
 }
 
 } // namespace platform
