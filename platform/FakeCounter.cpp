@@ -40,4 +40,8 @@ int64_t FakeCounter::CountsFor(double seconds) const {
     return static_cast<int64_t>(std::nearbyint(static_cast<double>(frequency_) * seconds));
 }
 
+double FakeCounter::SecondsAt(int64_t count) const {
+    return frequency_ > 0 ? static_cast<double>(count) / static_cast<double>(frequency_) : 0.0;
+}
+
 } // namespace platform

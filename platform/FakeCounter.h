@@ -23,8 +23,9 @@ public:
     int64_t Now() const { return now_; }
     void SetNow(int64_t count);
     void Advance(int64_t counts);
-    // Seconds as counts at this rate, to the nearest count.
+    // Seconds as counts at this rate, to the nearest count, and back.
     int64_t CountsFor(double seconds) const;
+    double SecondsAt(int64_t count) const;
 
     int SleepCount() const { return sleeps_; }
 

@@ -8,6 +8,7 @@
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QString>
 #include <memory>
@@ -42,5 +43,8 @@ private:
     platform::ScopedSettingsStoreForTest useStore_{store_};
     std::unique_ptr<platform::SerialPort> port_ = platform::CreateSerialPort();
 };
+
+// The one CPU-time helper, by the name the benchmarks know.
+using test::CpuSeconds;
 
 } // namespace e2e
