@@ -6,7 +6,6 @@
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "platform/QtSerialPort.h"
-#include "tests/support/ProcessUsage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +20,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <vector>
+
+#include "tests/support/ProcessUsage.h"
 
 namespace {
 
