@@ -430,7 +430,7 @@ void frmMain::Connect() {
 
     widgets::SetHourglass(true);
     std::string reply;
-    if (!SendCommand("CT?", reply, kAttempts, kReplyChars, "CT=")) {
+    if (!SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
         ConnectionFailed();
         return;
     }
@@ -524,7 +524,7 @@ void frmMain::IdentifyType(const std::string& type) {
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.
 bool frmMain::IdentifySSPA() {
     std::string reply;
-    if (!SendCommand("CV?", reply, kAttempts, kReplyChars, "CV=")) {
+    if (!SendCommand("CV?", reply, kCommandAttempts, kReplyChars, "CV=")) {
         return false;
     }
     // The version is read from the digit before the first "." of the label.
@@ -545,11 +545,11 @@ bool frmMain::IdentifySSPA() {
 
     if (FirmwareClass >= 2) {
         SpinWait(kExchangeGapSeconds);
-        if (!SendCommand("CP?", reply, kAttempts, kReplyChars, "CP=")) {
+        if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
             return false;
         }
         SpinWait(kExchangeGapSeconds);
-        if (!SendCommand("CH?", reply, kAttempts, kReplyChars, "CH=")) {
+        if (!SendCommand("CH?", reply, kCommandAttempts, kReplyChars, "CH=")) {
             return false;
         }
         if (reply.find("Tesk") != std::string::npos) {
@@ -700,7 +700,7 @@ void frmMain::tmrForcePollResume_Timer() {
 
 void frmMain::ReadState() {
     std::string reply;
-    if (!SendCommand("S?", reply, kAttempts, kReplyChars, "S=")) {
+    if (!SendCommand("S?", reply, kCommandAttempts, kReplyChars, "S=")) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -783,7 +783,7 @@ void frmMain::ReadAlarms() {
 
 void frmMain::ReadRFLevel() {
     std::string reply;
-    if (!SendCommand("VR?", reply, kAttempts, kShortReplyChars, "VR=")) {
+    if (!SendCommand("VR?", reply, kCommandAttempts, kShortReplyChars, "VR=")) {
         return;
     }
     const double level = LeadingNumber(ValueText(reply, 3));
@@ -793,7 +793,7 @@ void frmMain::ReadRFLevel() {
 void frmMain::ReadTemperature(int Slot) {
     const bool second = Slot == 12;
     std::string reply;
-    if (!SendCommand(second ? "VT2?" : "VT?", reply, kAttempts, kShortReplyChars,
+    if (!SendCommand(second ? "VT2?" : "VT?", reply, kCommandAttempts, kShortReplyChars,
                      second ? "VT2=" : "VT=")) {
         return;
     }
@@ -812,7 +812,7 @@ void frmMain::ShowDeviceGain(const std::string& reply) {
 void frmMain::ReadGainAdjust(bool& Ok) {
     SpinWait(kExchangeGapSeconds);
     std::string reply;
-    Ok = SendCommand("G?", reply, kAttempts, kShortReplyChars, "G=");
+    Ok = SendCommand("G?", reply, kCommandAttempts, kShortReplyChars, "G=");
     if (Ok) {
         ShowDeviceGain(reply);
     }
@@ -823,7 +823,7 @@ void frmMain::SendGainAdjust() {
     // The spin button's value, never the raw box text: "3" at 0 dB would go out of range.
     const std::string command = "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
     std::string reply;
-    if (SendCommand(command, reply, kAttempts, kShortReplyChars, "G=")) {
+    if (SendCommand(command, reply, kCommandAttempts, kShortReplyChars, "G=")) {
         ShowDeviceGain(reply);
     }
     SpinWait(kExchangeGapSeconds);
@@ -833,7 +833,7 @@ void frmMain::SendGainAdjust() {
 void frmMain::SendAndReadState(const std::string& command) {
     SpinWait(kSenderPauseSeconds);
     std::string reply;
-    if (SendCommand(command, reply, kAttempts, kReplyChars, "S=")) {
+    if (SendCommand(command, reply, kCommandAttempts, kReplyChars, "S=")) {
         SpinWait(kExchangeGapSeconds);
         ReadState();
     }
@@ -852,7 +852,7 @@ void frmMain::SendCommsMode(const std::string& Mode) {
 
 void frmMain::ReadConfiguration() {
     std::string reply;
-    if (!SendCommand("CM?", reply, kAttempts, kReplyChars, "CM=")) {
+    if (!SendCommand("CM?", reply, kCommandAttempts, kReplyChars, "CM=")) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -883,7 +883,7 @@ void frmMain::ReadConfiguration() {
 
 void frmMain::ReadPriority() {
     std::string reply;
-    if (!SendCommand("CP?", reply, kAttempts, kReplyChars, "CP=")) {
+    if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -900,7 +900,7 @@ void frmMain::ReadPriority() {
 
 void frmMain::ReadSSPAStates() {
     std::string reply;
-    if (!SendCommand("O?", reply, kAttempts, kReplyChars, "O=")) {
+    if (!SendCommand("O?", reply, kCommandAttempts, kReplyChars, "O=")) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -916,7 +916,8 @@ void frmMain::ReadSSPAStates() {
 void frmMain::ReadPathSelection(int Slot) {
     const bool pathA = Slot == 5;
     std::string reply;
-    if (!SendCommand(pathA ? "PA?" : "PB?", reply, kAttempts, kReplyChars, pathA ? "PA=" : "PB=")) {
+    if (!SendCommand(pathA ? "PA?" : "PB?", reply, kCommandAttempts, kReplyChars,
+                     pathA ? "PA=" : "PB=")) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -951,7 +952,8 @@ void frmMain::SendControllerMode(const std::string& Letter) {
 void frmMain::SendPathSelection(const std::string& Choice) {
     SpinWait(kSenderPauseSeconds);
     std::string reply;
-    if (SendCommand("P" + Choice, reply, kAttempts, kReplyChars, "P" + Choice.substr(0, 2))) {
+    if (SendCommand("P" + Choice, reply, kCommandAttempts, kReplyChars,
+                    "P" + Choice.substr(0, 2))) {
         SpinWait(kExchangeGapSeconds);
         ReadPathSelection(Choice.find("A=") != std::string::npos ? 5 : 6);
     }

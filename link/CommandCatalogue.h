@@ -14,7 +14,7 @@
 namespace SSPA_Public {
 
 // Attempts of every exchange but the address change "U=", which makes one.
-inline constexpr uint8_t kAttempts = 3;
+inline constexpr uint8_t kCommandAttempts = 3;
 inline constexpr uint8_t kAddressChangeAttempts = 1;
 
 // The longest reply texts the exchanges accept, in characters: readings such as "VR?" and "G?"
