@@ -251,7 +251,13 @@ TEST_F(PtyPortTest, ABabblingDeviceIsHeldToASmallReadBuffer) {
     EXPECT_GT(held, 0);
     EXPECT_LE(held, 16 * 1024);
 
-    port->DiscardInput();
+    // The kernel may still pass on what it held after the device stopped: discard until quiet.
+    for (int round = 0; round < 100; ++round) {
+        port->DiscardInput();
+        if (!port->WaitForInput(100)) {
+            break;
+        }
+    }
     EXPECT_EQ(port->InBufferCount(), 0);
     ExpectWorking(pty);
 }
