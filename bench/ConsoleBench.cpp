@@ -21,14 +21,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace {
+#include "tests/support/ProcessUsage.h"
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+namespace {
 
 long PeakKilobytes() {
     rusage usage{};
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
         // Fires in the first turn's wait, after the identification and one exchange.
         QTimer::singleShot(0, &window, [&] {
             wall.start();
-            cpuAtStart = CpuSeconds();
+            cpuAtStart = test::CpuSeconds();
         });
         window.cmdConnect->click(); // polls until the timer below disconnects
     });
@@ -75,7 +70,7 @@ int main(int argc, char** argv) {
     double cpu = 0;
     QTimer::singleShot(int(seconds * 1000) + 500, &window, [&] {
         polled = wall.elapsed() / 1000.0;
-        cpu = CpuSeconds() - cpuAtStart;
+        cpu = test::CpuSeconds() - cpuAtStart;
         window.cmdConnect->click();
         QTimer::singleShot(0, &app, &QApplication::quit);
     });
