@@ -27,7 +27,6 @@ constexpr int kBeeperMs = 1000;
 constexpr int kWatchdogMs = 2000;
 constexpr double kPollWaitSeconds = 0.05;
 constexpr double kGapSeconds = 0.05;
-constexpr uint8_t kAttempts = 3;
 constexpr int kLastPollStep = 10;
 
 QString Latin1(std::string_view text) {
@@ -88,7 +87,8 @@ void ReadReadout(frmAlarms& window, const ReadoutQuery* query) {
         return;
     }
     std::string reply;
-    if (!SendCommand(query->command, reply, kAttempts, query->longestReply, query->expected)) {
+    if (!SendCommand(query->command, reply, kCommandAttempts, query->longestReply,
+                     query->expected)) {
         return;
     }
     (window.*query->label)
@@ -277,7 +277,7 @@ void frmAlarms::Form_Load() {
     widgets::SetHourglass(true);
     SpinWait(kGapSeconds);
     std::string reply;
-    if (SendCommand("CT?", reply, kAttempts, 20, "CT=")) {
+    if (SendCommand("CT?", reply, kCommandAttempts, 20, "CT=")) {
         StopPolling = false;
         DeviceTypeText = Latin1(ValueText(reply, 3));
         setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);

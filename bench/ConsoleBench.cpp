@@ -18,20 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "tests/support/ProcessUsage.h"
-
-namespace {
-
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     double seconds = 30;
@@ -97,6 +86,6 @@ int main(int argc, char** argv) {
     std::printf("mean turn:   %7.2f ms, least the waits allow %.2f ms, %+.2f ms   (target within "
                 "2 ms)\n",
                 meanTurn * 1000, leastTurn * 1000, (meanTurn - leastTurn) * 1000);
-    std::printf("peak memory: %6.1f MiB\n", double(PeakKilobytes()) / 1024);
+    std::printf("peak memory: %6.1f MiB\n", test::PeakResidentMiB());
     return 0;
 }

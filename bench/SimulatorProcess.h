@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace bench {
@@ -61,12 +60,6 @@ inline std::vector<std::string> StopAndReadCommands(QProcess& simulator) {
         }
     }
     return commands;
-}
-
-inline double PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
 }
 
 } // namespace bench

@@ -1325,19 +1325,20 @@ void frmMain::Form_Resize() {
     lay.SetWidth(updwnGainAdjust, 240);
     lay.SetWidth(updwnConnectAddress, 240);
 
-    const int a = Frac(0.03, SW);
-    const int c = Frac(0.52, SW);
-    const int W = Frac(0.45, SW);
-    const int H1 = Frac(0.19, SH);
-    const int H2 = Frac(0.28, SH);
-    const int H3 = Frac(0.63, SH);
-    const int H4 = Frac(0.94, SH);
-    const int b = Frac(0.2, H1);
-    const int s = Frac(0.41, H1);
-    const int h = Frac(0.35, H1);
-    const int w = Frac(0.275, W);
-    const int x = Frac(0.625, W);
-    const int g = Frac(0.05, W);
+    // The bases the rows share, in twips.
+    const int a = Frac(0.03, SW);  // left edge of the left column
+    const int c = Frac(0.52, SW);  // left edge of the right column
+    const int W = Frac(0.45, SW);  // width of every top-level frame
+    const int H1 = Frac(0.19, SH); // Alarms, Operating State, Communications Mode
+    const int H2 = Frac(0.28, SH); // Communications Connection, Temperatures
+    const int H3 = Frac(0.63, SH); // RF Output
+    const int H4 = Frac(0.94, SH); // the controller's frame
+    const int b = Frac(0.2, H1);   // option buttons of the left frames
+    const int s = Frac(0.41, H1);  // side of the two alarm images
+    const int h = Frac(0.35, H1);  // boxes, buttons and readouts
+    const int w = Frac(0.275, W);  // their width
+    const int x = Frac(0.625, W);  // their left edge
+    const int g = Frac(0.05, W);   // gap between a caption and its box
 
     lay.Move(fraState, a, Frac(0.25, SH), W, H1);
     lay.Move(optOnline, Frac(0.045, W), Frac(0.48, H1), Frac(0.21, W), b);
@@ -1370,7 +1371,7 @@ void frmMain::Form_Resize() {
     lay.Move(txtConnectAddress, x, Frac(0.3, H2), addressBox, h);
     lay.Move(updwnConnectAddress, x + addressBox, Frac(0.3, H2), lay.Width(updwnConnectAddress), h);
     lay.Move(lblAddress, x - g - Frac(0.5, W), Frac(0.32, H2), Frac(0.5, W), Frac(0.13, H2));
-    const int L = lay.Height(lblAddress);
+    const int L = lay.Height(lblAddress); // height of the other caption labels
 
     lay.Move(fraRF, c, Frac(0.03, SH), W, H3);
     const int gainBox = w - lay.Width(updwnGainAdjust);
@@ -1379,8 +1380,8 @@ void frmMain::Form_Resize() {
     lay.Move(lblRFLevel, x, Frac(0.26, H3), w, h);
     lay.Move(lblGainAdjust, x - g - Frac(0.38, W), Frac(0.12, H3), Frac(0.38, W), L);
     lay.Move(lblRF, x - g - Frac(0.21, W), Frac(0.28, H3), Frac(0.21, W), L);
-    const int U = Frac(0.9, W);
-    const int V = Frac(0.23, H3);
+    const int U = Frac(0.9, W);   // width of the two mute frames
+    const int V = Frac(0.23, H3); // their height
     lay.Move(fraUserMute, Frac(0.05, W), Frac(0.44, H3), U, V);
     lay.Move(fraSSPAMute, Frac(0.05, W), Frac(0.71, H3), U, V);
     lay.Move(lblSSPAMute, Frac(0.05, Frac(0.9, U)), Frac(0.35, V), Frac(0.9, U), h);
@@ -1404,10 +1405,10 @@ void frmMain::Form_Resize() {
     lay.Move(lblMod2, x - g - Frac(0.32, W), Frac(0.68, H2), Frac(0.32, W), L);
 
     lay.Move(fraZelmStatus, c, Frac(0.03, SH), W, H4);
-    const int Z = Frac(0.94, W);
-    const int F = Frac(0.15, H4);
-    const int G = Frac(0.375, H4);
-    const int k = Frac(0.375, F);
+    const int Z = Frac(0.94, W);   // width of the controller's inner frames
+    const int F = Frac(0.15, H4);  // height of its mode and path frames
+    const int G = Frac(0.375, H4); // height of its SSPA status frame
+    const int k = Frac(0.375, F);  // height of its state labels
     lay.Move(fraZelmMode, Frac(0.03, W), Frac(0.05, H4), Z, F);
     lay.Move(fraZelmPathASelect, Frac(0.03, W), Frac(0.235, H4), Z, F);
     lay.Move(fraZelmPathBSelect, Frac(0.03, W), Frac(0.42, H4), Z, F);

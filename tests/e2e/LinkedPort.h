@@ -44,7 +44,4 @@ private:
     std::unique_ptr<platform::SerialPort> port_ = platform::CreateSerialPort();
 };
 
-// The one CPU-time helper, by the name the benchmarks know.
-using test::CpuSeconds;
-
 } // namespace e2e

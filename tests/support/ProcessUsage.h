@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace test {
@@ -31,6 +32,13 @@ inline long long ResidentBytes() {
         std::fclose(statm);
     }
     return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The most resident memory the process has had, in MiB.
+inline double PeakResidentMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
 }
 
 } // namespace test
