@@ -2,10 +2,10 @@
 // process's CPU time per wall second, the mean polling turn against the least its waits allow,
 // and the peak memory. The simulator runs as its own process so only Teroval is measured.
 
+#include "bench/SimulatorProcess.h"
 #include "console/frmMain.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
-#include "platform/QtSerialPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,25 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-} // namespace
+#include "tests/support/ProcessUsage.h"
 
 int main(int argc, char** argv) {
     double seconds = 30;
@@ -45,27 +29,15 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[i + 1]);
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     QTemporaryDir folder(QDir::tempPath() + "/teroval-bench-XXXXXX");
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
+    if (!bench::PrepareEnvironment(folder)) {
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path())); // never the user's settings
     QApplication app(argc, argv);
-
-    const QString port = folder.path() + "/port";
     QProcess simulator;
-    simulator.setProgram(TEROVAL_SIM_PATH);
-    simulator.setArguments({"--link", port});
-    simulator.start();
-    if (!simulator.waitForStarted() || !simulator.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "the simulator did not start\n");
+    if (!bench::StartSimulator(simulator, folder)) {
         return 1;
     }
-    platform::StorePortDevice(1, port);
 
     frmMain window;
     if (!window.Form_Load()) {
@@ -79,7 +51,7 @@ int main(int argc, char** argv) {
         // Fires in the first turn's wait, after the identification and one exchange.
         QTimer::singleShot(0, &window, [&] {
             wall.start();
-            cpuAtStart = CpuSeconds();
+            cpuAtStart = test::CpuSeconds();
         });
         window.cmdConnect->click(); // polls until the timer below disconnects
     });
@@ -87,23 +59,14 @@ int main(int argc, char** argv) {
     double cpu = 0;
     QTimer::singleShot(int(seconds * 1000) + 500, &window, [&] {
         polled = wall.elapsed() / 1000.0;
-        cpu = CpuSeconds() - cpuAtStart;
+        cpu = test::CpuSeconds() - cpuAtStart;
         window.cmdConnect->click();
         QTimer::singleShot(0, &app, &QApplication::quit);
     });
     app.exec();
 
-    // Each turn is one exchange; the simulator prints each frame it receives as "<- ...".
-    simulator.waitForReadyRead(200);
-    const QList<QByteArray> lines = simulator.readAll().split('\n');
-    simulator.kill();
-    simulator.waitForFinished();
-    std::vector<std::string> commands;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("<- {") && line.size() > 8) {
-            commands.push_back(line.mid(5, line.size() - 7).toStdString());
-        }
-    }
+    // Each turn is one exchange.
+    const std::vector<std::string> commands = bench::StopAndReadCommands(simulator);
     // The identification (CT? CV? CP? CH? G?) and the first turn come before the measurement.
     const size_t identification = 5;
     if (commands.size() <= identification + 1) {
@@ -123,6 +86,6 @@ int main(int argc, char** argv) {
     std::printf("mean turn:   %7.2f ms, least the waits allow %.2f ms, %+.2f ms   (target within "
                 "2 ms)\n",
                 meanTurn * 1000, leastTurn * 1000, (meanTurn - leastTurn) * 1000);
-    std::printf("peak memory: %6.1f MiB\n", double(PeakKilobytes()) / 1024);
+    std::printf("peak memory: %6.1f MiB\n", test::PeakResidentMiB());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "link/SSPA_Public.h"
 #include "sim/Simulator.h"
 #include "tests/e2e/LinkedPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -60,8 +60,8 @@ struct CpuShare {
 // Runs step for the given wall time and tells the CPU it used per wall second.
 template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
     CpuShare share;
-    const double processBefore = e2e::CpuSeconds();
-    const double threadBefore = e2e::CpuSeconds(RUSAGE_THREAD);
+    const double processBefore = test::CpuSeconds();
+    const double threadBefore = test::CpuSeconds(test::CpuOf::Thread);
     const Clock::time_point start = Clock::now();
     const Clock::time_point end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -70,8 +70,8 @@ template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
         ++share.rounds;
     }
     const double wall = Seconds(Clock::now() - start);
-    share.process = 100 * (e2e::CpuSeconds() - processBefore) / wall;
-    share.thread = 100 * (e2e::CpuSeconds(RUSAGE_THREAD) - threadBefore) / wall;
+    share.process = 100 * (test::CpuSeconds() - processBefore) / wall;
+    share.thread = 100 * (test::CpuSeconds(test::CpuOf::Thread) - threadBefore) / wall;
     return share;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Counter.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoredValues.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -16,6 +17,7 @@
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TextFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,8 +27,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 using namespace SSPA_Public;
 using namespace console;
@@ -37,17 +41,19 @@ namespace {
 const QString kTitlePrefix = QString("Marvane ") + ProgramTitle;
 constexpr const char* kSection = "Properties";
 
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
+// The alarm indicator's flash and the polling watchdog.
+constexpr std::chrono::milliseconds kFlasherPeriod{750};
+constexpr std::chrono::milliseconds kWatchdogPeriod{4000};
+// Busy waits between two exchanges, and around a command the operator asked for.
+constexpr double kExchangeGapSeconds = 0.05;
+constexpr double kSenderPauseSeconds = 0.1;
+// The polling loop's wait, in which the event loop runs.
+constexpr double kPollWaitSeconds = 0.05;
+// The busy waits before a window opens and after it closes.
+constexpr double kLaunchPauseSeconds = 0.05;
 
-bool Has(const std::string& text, char letter) {
-    return text.find(letter) != std::string::npos;
-}
-
-// The text from its k-th character on (k counted from 1), empty when the text is shorter.
-std::string From(const std::string& text, size_t k) {
-    return text.size() >= k ? text.substr(k - 1) : std::string();
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString ReadOption(const char* key) {
@@ -56,19 +62,6 @@ QString ReadOption(const char* key) {
 
 void WriteOption(const char* key, const QString& value) {
     platform::ActiveSettingsStore().Write(ProgramTitle, kSection, key, value);
-}
-
-// A stored whole number: nearest whole number, halves to even, within [low, high].
-std::optional<int64_t> StoredWhole(const QString& text, int64_t low, int64_t high) {
-    const auto number = ParseStoredNumber(text);
-    if (!number) {
-        return std::nullopt;
-    }
-    const double whole = std::nearbyint(*number);
-    if (whole < double(low) || whole > double(high)) {
-        return std::nullopt;
-    }
-    return int64_t(whole);
 }
 
 void ShowBox(QWidget* parent, widgets::MessageIcon icon, const QString& text) {
@@ -87,8 +80,8 @@ frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
     BuildMenus();
     BuildControls();
     ConnectHandlers();
-    tmrFlasher.setInterval(750);
-    tmrForcePollResume.setInterval(4000);
+    tmrFlasher.setInterval(kFlasherPeriod);
+    tmrForcePollResume.setInterval(kWatchdogPeriod);
     tmrForcePollResume.start();
     AttachPort(comConnect_.get());
 }
@@ -214,6 +207,9 @@ void frmMain::BuildControls() {
     for (QLabel* state : {lblZelmSSPA1State, lblZelmSSPA2State, lblZelmSSPA3State}) {
         state->setEnabled(false);
     }
+    // They stay enabled while automatic mode disables their frames.
+    KeepColoursInDisabledFrame(lblZelmPathAState);
+    KeepColoursInDisabledFrame(lblZelmPathBState);
 }
 
 void frmMain::ConnectHandlers() {
@@ -315,16 +311,17 @@ void frmMain::ReadStoredOptions() {
 
     const QString commPort = ReadOption("CommPort");
     if (!commPort.isEmpty()) {
-        if (const auto number = StoredWhole(commPort, std::numeric_limits<int16_t>::min(),
-                                            std::numeric_limits<int16_t>::max())) {
+        if (const auto number =
+                platform::ParseStoredWhole(commPort, std::numeric_limits<int16_t>::min(),
+                                           std::numeric_limits<int16_t>::max())) {
             port.SetCommPort(int(*number));
         }
     }
 
     const QString handshaking = ReadOption("Handshaking");
     if (!handshaking.isEmpty()) {
-        const auto number = StoredWhole(handshaking, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max());
+        const auto number = platform::ParseStoredWhole(
+            handshaking, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         if (!number || !port.SetHandshaking(int(*number))) {
             ShowBox(this, MessageIcon::Exclamation,
                     "Corrupted Registry entry for handshaking, using default.");
@@ -333,7 +330,7 @@ void frmMain::ReadStoredOptions() {
 
     const QString address = ReadOption("ConnectAddress");
     if (!address.isEmpty()) {
-        if (const auto number = StoredWhole(address, 0, 31)) {
+        if (const auto number = platform::ParseStoredWhole(address, 0, 31)) {
             updwnConnectAddress->SetValue(int(*number));
         } else {
             ShowBox(this, MessageIcon::Exclamation,
@@ -360,8 +357,9 @@ void frmMain::ReadStoredOptions() {
     const QString rs485 = ReadOption("RS485Control");
     if (rs485.isEmpty()) {
         RS485Control = 0;
-    } else if (const auto number = StoredWhole(rs485, std::numeric_limits<int16_t>::min(),
-                                               std::numeric_limits<int16_t>::max())) {
+    } else if (const auto number =
+                   platform::ParseStoredWhole(rs485, std::numeric_limits<int16_t>::min(),
+                                              std::numeric_limits<int16_t>::max())) {
         RS485Control = int16_t(*number);
     }
 }
@@ -436,17 +434,18 @@ void frmMain::Connect() {
 
     widgets::SetHourglass(true);
     std::string reply;
-    if (!SendCommand("CT?", reply, 3, 20, "CT=")) {
+    if (!SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
         ConnectionFailed();
         return;
     }
     widgets::SetHourglass(false);
     cmdConnect->setText("Dis&connect");
-    DeviceTypeText_ = Latin1(From(reply, 4));
+    const std::string type(ValueText(reply, 3));
+    DeviceTypeText_ = Latin1(type);
     SetTitle(Title(" : Connected to ") + DeviceTypeText_);
 
-    IdentifyType(From(reply, 4));
-    SpinWait(0.05);
+    IdentifyType(type);
+    SpinWait(kExchangeGapSeconds);
 
     if (DeviceType == RedundancyController) {
         mnuSSPASettings->setText("Redundancy Controller &Settings");
@@ -529,15 +528,15 @@ void frmMain::IdentifyType(const std::string& type) {
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.
 bool frmMain::IdentifySSPA() {
     std::string reply;
-    if (!SendCommand("CV?", reply, 3, 20, "CV=")) {
+    if (!SendCommand("CV?", reply, kCommandAttempts, kReplyChars, "CV=")) {
         return false;
     }
     // The version is read from the digit before the first "." of the label.
-    const std::string version = From(reply, 4);
+    const std::string_view version = ValueText(reply, 3);
     const size_t point = version.find('.');
     double number = 0;
     if (point != std::string::npos && point > 0) {
-        number = LeadingNumber(std::string_view(version).substr(point - 1, 4));
+        number = LeadingNumber(version.substr(point - 1, 4));
     }
     if (number == 6) {
         FirmwareClass = 2;
@@ -549,12 +548,12 @@ bool frmMain::IdentifySSPA() {
     }
 
     if (FirmwareClass >= 2) {
-        SpinWait(0.05);
-        if (!SendCommand("CP?", reply, 3, 20, "CP=")) {
+        SpinWait(kExchangeGapSeconds);
+        if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
             return false;
         }
-        SpinWait(0.05);
-        if (!SendCommand("CH?", reply, 3, 20, "CH=")) {
+        SpinWait(kExchangeGapSeconds);
+        if (!SendCommand("CH?", reply, kCommandAttempts, kReplyChars, "CH=")) {
             return false;
         }
         if (reply.find("Tesk") != std::string::npos) {
@@ -613,7 +612,7 @@ void frmMain::Disconnect() {
 void frmMain::RunPollLoop(const std::function<void(int)>& readSlot) {
     ClearAlarmTable();
     int slot = 0;
-    SpinWait(0.05);
+    SpinWait(kExchangeGapSeconds);
     do {
         ++slot;
         readSlot(slot);
@@ -632,7 +631,7 @@ void frmMain::RunPollLoop(const std::function<void(int)>& readSlot) {
             SetControlsEnabled(true);
         }
         PollHeartbeat_ = true;
-        WaitSeconds(0.05);
+        WaitSeconds(kPollWaitSeconds);
     } while (PollingActive_);
 }
 
@@ -705,67 +704,56 @@ void frmMain::tmrForcePollResume_Timer() {
 
 void frmMain::ReadState() {
     std::string reply;
-    if (!SendCommand("S?", reply, 3, 20, "S=")) {
+    if (!SendCommand("S?", reply, kCommandAttempts, kReplyChars, "S=")) {
         return;
     }
-    const std::string v = From(reply, 3);
-    const auto setLockout = [this](bool lockout) {
-        if (RemoteLockout != lockout) {
-            RemoteLockout = lockout;
+    const std::string_view v = ValueText(reply, 2);
+    // RemoteLockout and ControllerAuto change only here; each change re-applies the enable rules.
+    const auto follow = [this](bool& flag, bool reported) {
+        if (flag != reported) {
+            flag = reported;
             SetControlsEnabled(true);
         }
     };
-    if (Has(v, 'Y')) {
-        Select(optLLO);
-        setLockout(false);
-    } else if (Has(v, 'Z')) {
-        Select(optRLO);
-        setLockout(true);
-    } else {
-        Select(optREM);
-        setLockout(false);
-    }
+    const CommsMode comms = CommsModeOf(v);
+    Select(comms == CommsMode::LocalLockout    ? optLLO
+           : comms == CommsMode::RemoteLockout ? optRLO
+                                               : optREM);
+    follow(RemoteLockout, comms == CommsMode::RemoteLockout);
 
     if (DeviceType == RedundancyController) {
-        const auto setAuto = [this](bool automatic) {
-            if (ControllerAuto != automatic) {
-                ControllerAuto = automatic;
-                SetControlsEnabled(true);
-            }
-        };
-        if (Has(v, 'A')) {
-            Select(optZelmAuto);
-            setAuto(true);
-        } else if (Has(v, 'M')) {
-            Select(optZelmManual);
-            setAuto(false);
+        if (const ControllerMode mode = ControllerModeOf(v); mode != ControllerMode::Unknown) {
+            Select(mode == ControllerMode::Automatic ? optZelmAuto : optZelmManual);
+            follow(ControllerAuto, mode == ControllerMode::Automatic);
         }
         return;
     }
 
-    if (Has(v, 'O')) {
+    if (HasStatusLetter(v, 'O')) {
         Select(optOnline);
-    } else if (Has(v, 'S')) {
+    } else if (HasStatusLetter(v, 'S')) {
         Select(optStandby);
-    } else if (Has(v, 'M')) {
+    } else if (HasStatusLetter(v, 'M')) {
         Select(optMaint);
     }
 
-    if (Has(v, 'T')) {
+    const bool directMute = HasStatusLetter(v, 'D');
+    const bool moduleFail = HasStatusLetter(v, 'B');
+    if (HasStatusLetter(v, 'T')) {
         Select(optRFOn);
-        lblSSPAMute->setText(Has(v, 'B') ? "RF Mute (Amp Module Fail)" : "RF On");
-    } else if (Has(v, 'X')) {
+        lblSSPAMute->setText(moduleFail ? "RF Mute (Amp Module Fail)" : "RF On");
+    } else if (HasStatusLetter(v, 'X')) {
         Select(optRFMute); // runs its Click when it was not selected
-        if (Has(v, 'D')) {
+        if (directMute) {
             lblSSPAMute->setText("RF Mute (Direct I/O)");
-        } else if (Has(v, 'B')) {
+        } else if (moduleFail) {
             lblSSPAMute->setText("RF Mute (Amp Module Fail)");
         } else {
             lblSSPAMute->setText("RF Mute (User)");
         }
     }
 
-    if (Has(v, 'D') || Has(v, 'B')) {
+    if (directMute || moduleFail) {
         for (QWidget* w : {static_cast<QWidget*>(optRFOn), static_cast<QWidget*>(optRFMute),
                            static_cast<QWidget*>(fraUserMute)}) {
             SetEnabled(w, false);
@@ -799,60 +787,61 @@ void frmMain::ReadAlarms() {
 
 void frmMain::ReadRFLevel() {
     std::string reply;
-    if (!SendCommand("VR?", reply, 3, 15, "VR=")) {
+    if (!SendCommand("VR?", reply, kCommandAttempts, kShortReplyChars, "VR=")) {
         return;
     }
-    const double level = LeadingNumber(From(reply, 4));
+    const double level = LeadingNumber(ValueText(reply, 3));
     lblRFLevel->setText(Latin1(FormatNumber(level, 1, false)) + " dBm");
 }
 
 void frmMain::ReadTemperature(int Slot) {
     const bool second = Slot == 12;
     std::string reply;
-    if (!SendCommand(second ? "VT2?" : "VT?", reply, 3, 15, second ? "VT2=" : "VT=")) {
+    if (!SendCommand(second ? "VT2?" : "VT?", reply, kCommandAttempts, kShortReplyChars,
+                     second ? "VT2=" : "VT=")) {
         return;
     }
     (second ? lblTempMod2 : lblTempMod1)
-        ->setText(Latin1(From(reply, second ? 5 : 4)) + QChar(0x00B0) + "C");
+        ->setText(Latin1(ValueText(reply, second ? 4 : 3)) + QChar(0x00B0) + "C");
 }
 
 // The gain box always shows the spin button's value afterwards, also when the device's value
 // equals the one held: typed text or the start-up blank must not stay on screen.
 void frmMain::ShowDeviceGain(const std::string& reply) {
-    const int64_t tenths = SSPA_Public::NearestEven(LeadingNumber(From(reply, 3)) * 10);
+    const int64_t tenths = SSPA_Public::NearestEven(LeadingNumber(ValueText(reply, 2)) * 10);
     updwnGainAdjust->SetValue(int(std::clamp<int64_t>(tenths, -200, 0)));
     updwnGainAdjust_Change();
 }
 
 void frmMain::ReadGainAdjust(bool& Ok) {
-    SpinWait(0.05);
+    SpinWait(kExchangeGapSeconds);
     std::string reply;
-    Ok = SendCommand("G?", reply, 3, 15, "G=");
+    Ok = SendCommand("G?", reply, kCommandAttempts, kShortReplyChars, "G=");
     if (Ok) {
         ShowDeviceGain(reply);
     }
 }
 
 void frmMain::SendGainAdjust() {
-    SpinWait(0.05);
+    SpinWait(kExchangeGapSeconds);
     // The spin button's value, never the raw box text: "3" at 0 dB would go out of range.
     const std::string command = "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
     std::string reply;
-    if (SendCommand(command, reply, 3, 15, "G=")) {
+    if (SendCommand(command, reply, kCommandAttempts, kShortReplyChars, "G=")) {
         ShowDeviceGain(reply);
     }
-    SpinWait(0.05);
+    SpinWait(kExchangeGapSeconds);
 }
 
 // Sends one status-changing command and shows the status the device then reports.
 void frmMain::SendAndReadState(const std::string& command) {
-    SpinWait(0.1);
+    SpinWait(kSenderPauseSeconds);
     std::string reply;
-    if (SendCommand(command, reply, 3, 20, "S=")) {
-        SpinWait(0.05);
+    if (SendCommand(command, reply, kCommandAttempts, kReplyChars, "S=")) {
+        SpinWait(kExchangeGapSeconds);
         ReadState();
     }
-    SpinWait(0.1);
+    SpinWait(kSenderPauseSeconds);
 }
 
 void frmMain::SendStateCommand(const std::string& Letter) {
@@ -867,14 +856,14 @@ void frmMain::SendCommsMode(const std::string& Mode) {
 
 void frmMain::ReadConfiguration() {
     std::string reply;
-    if (!SendCommand("CM?", reply, 3, 20, "CM=")) {
+    if (!SendCommand("CM?", reply, kCommandAttempts, kReplyChars, "CM=")) {
         return;
     }
-    const std::string v = From(reply, 3);
+    const std::string_view v = ValueText(reply, 2);
     const std::initializer_list<QWidget*> pathB = {lblZelmSSPA3,      lblZelmSSPA3State,
                                                    lblZelmPathBState, optZelmPathB3,
                                                    optZelmPathB2,     fraZelmPathBSelect};
-    if (Has(v, '1')) {
+    if (HasLetter(v, '1')) {
         if (!ConfigOneToOne) {
             ConfigOneToOne = true;
             for (QWidget* w : pathB) {
@@ -884,7 +873,7 @@ void frmMain::ReadConfiguration() {
             SetControlsEnabled(true);
             fraZelmPathASelect->setTitle("Path &A SSPA Selection");
         }
-    } else if (Has(v, '2')) {
+    } else if (HasLetter(v, '2')) {
         if (ConfigOneToOne) {
             ConfigOneToOne = false;
             for (QWidget* w : pathB) {
@@ -898,12 +887,12 @@ void frmMain::ReadConfiguration() {
 
 void frmMain::ReadPriority() {
     std::string reply;
-    if (!SendCommand("CP?", reply, 3, 20, "CP=")) {
+    if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
         return;
     }
-    const std::string v = From(reply, 3);
-    const bool markA = Has(v, 'A');
-    const bool markB = !markA && Has(v, 'B');
+    const std::string_view v = ValueText(reply, 2);
+    const bool markA = HasLetter(v, 'A');
+    const bool markB = !markA && HasLetter(v, 'B');
     const auto mark = [](Frame* frame, bool marked, const char* plain) {
         if (frame->title().contains("[Priority]") != marked) {
             frame->setTitle(marked ? QString(plain) + " [Priority]" : QString(plain));
@@ -915,14 +904,14 @@ void frmMain::ReadPriority() {
 
 void frmMain::ReadSSPAStates() {
     std::string reply;
-    if (!SendCommand("O?", reply, 3, 20, "O=")) {
+    if (!SendCommand("O?", reply, kCommandAttempts, kReplyChars, "O=")) {
         return;
     }
-    const std::string v = From(reply, 3);
+    const std::string_view v = ValueText(reply, 2);
     QLabel* states[] = {lblZelmSSPA1State, lblZelmSSPA2State, lblZelmSSPA3State};
     const int count = ConfigOneToOne ? 2 : 3;
     for (int i = 0; i < count; ++i) {
-        const bool online = Has(v, char('1' + i));
+        const bool online = SSPAOnline(v, i + 1);
         states[i]->setText(online ? "ONLINE" : "STBY/ALARM");
         SetBackColour(states[i], online ? StatusGreen : StatusOrange);
     }
@@ -931,10 +920,11 @@ void frmMain::ReadSSPAStates() {
 void frmMain::ReadPathSelection(int Slot) {
     const bool pathA = Slot == 5;
     std::string reply;
-    if (!SendCommand(pathA ? "PA?" : "PB?", reply, 3, 20, pathA ? "PA=" : "PB=")) {
+    if (!SendCommand(pathA ? "PA?" : "PB?", reply, kCommandAttempts, kReplyChars,
+                     pathA ? "PA=" : "PB=")) {
         return;
     }
-    const std::string v = From(reply, 3);
+    const std::string_view v = ValueText(reply, 2);
     QLabel* state = pathA ? lblZelmPathAState : lblZelmPathBState;
     struct Choice {
         const char* name;
@@ -947,14 +937,14 @@ void frmMain::ReadPathSelection(int Slot) {
     // The buttons follow only when the reported SSPA differs from what the label shows.
     bool chosen = false;
     for (const Choice& c : {first, second}) {
-        if (!state->text().contains(c.name) && Has(v, c.digit)) {
+        if (!state->text().contains(c.name) && HasLetter(v, c.digit)) {
             state->setText(c.name);
             Select(c.button);
             chosen = true;
             break;
         }
     }
-    if (!chosen && Has(v, '?')) {
+    if (!chosen && HasLetter(v, '?')) {
         state->setText("UNKNOWN");
     }
 }
@@ -964,13 +954,14 @@ void frmMain::SendControllerMode(const std::string& Letter) {
 }
 
 void frmMain::SendPathSelection(const std::string& Choice) {
-    SpinWait(0.1);
+    SpinWait(kSenderPauseSeconds);
     std::string reply;
-    if (SendCommand("P" + Choice, reply, 3, 20, "P" + Choice.substr(0, 2))) {
-        SpinWait(0.05);
+    if (SendCommand("P" + Choice, reply, kCommandAttempts, kReplyChars,
+                    "P" + Choice.substr(0, 2))) {
+        SpinWait(kExchangeGapSeconds);
         ReadPathSelection(Choice.find("A=") != std::string::npos ? 5 : 6);
     }
-    SpinWait(0.1);
+    SpinWait(kSenderPauseSeconds);
 }
 
 // ---- Enabling, alarm indicator and launchers ----
@@ -1083,13 +1074,13 @@ bool frmMain::ShowLaunched(LaunchedWindow* window, bool pauseBefore, bool pauseA
     tmrFlasher.stop();
     tmrForcePollResume.stop();
     if (pauseBefore) {
-        SpinWait(0.05);
+        SpinWait(kLaunchPauseSeconds);
     }
     if (window) {
         window->Launch();
     }
     if (pauseAfter) {
-        SpinWait(0.05);
+        SpinWait(kLaunchPauseSeconds);
     }
     if (PollingActive_) {
         tmrFlasher.start();
@@ -1154,11 +1145,11 @@ void frmMain::updwnConnectAddress_Change() {
 // Up and Down arrows step a spin button within its bounds; true when a step was taken.
 static bool StepByArrow(SpinButton* spin, int keyCode) {
     const int value = spin->Value();
-    if (keyCode == 40 && value > spin->Min()) {
+    if (keyCode == kKeyCodeDown && value > spin->Min()) {
         spin->SetValue(std::max(spin->Min(), value - spin->Increment()));
         return true;
     }
-    if (keyCode == 38 && value < spin->Max()) {
+    if (keyCode == kKeyCodeUp && value < spin->Max()) {
         spin->SetValue(std::min(spin->Max(), value + spin->Increment()));
         return true;
     }
@@ -1170,10 +1161,10 @@ void frmMain::txtConnectAddress_KeyDown(int KeyCode) {
 }
 
 void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
-    if (KeyAscii == 27) {
+    if (KeyAscii == kKeyEscape) {
         updwnConnectAddress_Change();
         KeyAscii = 0;
-    } else if (KeyAscii == 13) {
+    } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
         const auto number = ParseStoredNumber(txtConnectAddress->text());
         if (!number) {
@@ -1189,7 +1180,7 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
         } else {
             updwnConnectAddress->SetValue(value);
         }
-    } else if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != 8) {
+    } else if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != kKeyBackspace) {
         KeyAscii = 0;
     }
 }
@@ -1205,10 +1196,10 @@ void frmMain::txtGainAdjust_KeyDown(int KeyCode) {
 }
 
 void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
-    if (KeyAscii == 27) {
+    if (KeyAscii == kKeyEscape) {
         updwnGainAdjust_Change();
         KeyAscii = 0;
-    } else if (KeyAscii == 13) {
+    } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
         const auto number = ParseTypedNumber(txtGainAdjust->text());
         const double tenths = number ? std::nearbyint(double(float(*number)) * 10.0) : std::nan("");
@@ -1221,7 +1212,7 @@ void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
         updwnGainAdjust_Change();
         SendGainAdjust();
     } else if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != '.' && KeyAscii != ',' &&
-               KeyAscii != 8 && KeyAscii != '-') {
+               KeyAscii != kKeyBackspace && KeyAscii != '-') {
         KeyAscii = 0;
     }
 }
@@ -1243,10 +1234,43 @@ void frmMain::changeEvent(QEvent* event) {
     }
 }
 
+namespace {
+
+// The RF level's fit sample; a level of 100 dBm and more is wider still in most faces.
+const QString kRFLevelSample = "-99.9 dBm";
+
+// The texts each readout and changing caption can show: its font is held down until the widest
+// fits, so no reading is ever clipped, whatever the device reports next.
+void GiveWidestTexts(frmMain& form) {
+    SetWidestText(form.lblRFLevel, QStringList{kRFLevelSample, "100.0 dBm"});
+    for (QLabel* temperature : {form.lblTempMod1, form.lblTempMod2}) {
+        SetWidestText(temperature, QStringList{"-99.9\u00B0C", "100.0\u00B0C"});
+    }
+    SetWidestText(form.lblAlarm, QStringList{"ALARM", "OK"});
+    SetWidestText(form.lblSSPAMute, QStringList{"RF On", "RF Mute (User)", "RF Mute (Direct I/O)",
+                                                "RF Mute (Amp Module Fail)"});
+    SetWidestText(form.txtGainAdjust,
+                  FormatTenths(form.updwnGainAdjust->Min(), QLocale().decimalPoint()));
+    SetWidestText(form.txtConnectAddress, QString::number(form.updwnConnectAddress->Max()));
+    SetWidestText(form.cmdConnect, QStringList{"Connect", "Disconnect"});
+    for (QLabel* state : {form.lblZelmSSPA1State, form.lblZelmSSPA2State, form.lblZelmSSPA3State}) {
+        SetWidestText(state, QStringList{"ONLINE", "STBY/ALARM"});
+    }
+    SetWidestText(form.lblZelmPathAState, QStringList{"SSPA1", "SSPA2", "UNKNOWN"});
+    SetWidestText(form.lblZelmPathBState, QStringList{"SSPA3", "SSPA2", "UNKNOWN"});
+    SetWidestText(form.fraZelmPathASelect,
+                  QStringList{"Path A SSPA Selection", "Path A SSPA Selection [Priority]"});
+    SetWidestText(form.fraZelmPathBSelect,
+                  QStringList{"Path B SSPA Selection", "Path B SSPA Selection [Priority]"});
+}
+
+} // namespace
+
 void frmMain::Form_Resize() {
     if (!loaded_ || ProportionalLayout::Minimised(this)) {
         return;
     }
+    GiveWidestTexts(*this);
     const ProportionalLayout lay(this);
     const int SW = lay.ScaleWidth(centralWidget());
     const int SH = lay.ScaleHeight(centralWidget());
@@ -1301,19 +1325,20 @@ void frmMain::Form_Resize() {
     lay.SetWidth(updwnGainAdjust, 240);
     lay.SetWidth(updwnConnectAddress, 240);
 
-    const int a = Frac(0.03, SW);
-    const int c = Frac(0.52, SW);
-    const int W = Frac(0.45, SW);
-    const int H1 = Frac(0.19, SH);
-    const int H2 = Frac(0.28, SH);
-    const int H3 = Frac(0.63, SH);
-    const int H4 = Frac(0.94, SH);
-    const int b = Frac(0.2, H1);
-    const int s = Frac(0.41, H1);
-    const int h = Frac(0.35, H1);
-    const int w = Frac(0.275, W);
-    const int x = Frac(0.625, W);
-    const int g = Frac(0.05, W);
+    // The bases the rows share, in twips.
+    const int a = Frac(0.03, SW);  // left edge of the left column
+    const int c = Frac(0.52, SW);  // left edge of the right column
+    const int W = Frac(0.45, SW);  // width of every top-level frame
+    const int H1 = Frac(0.19, SH); // Alarms, Operating State, Communications Mode
+    const int H2 = Frac(0.28, SH); // Communications Connection, Temperatures
+    const int H3 = Frac(0.63, SH); // RF Output
+    const int H4 = Frac(0.94, SH); // the controller's frame
+    const int b = Frac(0.2, H1);   // option buttons of the left frames
+    const int s = Frac(0.41, H1);  // side of the two alarm images
+    const int h = Frac(0.35, H1);  // boxes, buttons and readouts
+    const int w = Frac(0.275, W);  // their width
+    const int x = Frac(0.625, W);  // their left edge
+    const int g = Frac(0.05, W);   // gap between a caption and its box
 
     lay.Move(fraState, a, Frac(0.25, SH), W, H1);
     lay.Move(optOnline, Frac(0.045, W), Frac(0.48, H1), Frac(0.21, W), b);
@@ -1346,7 +1371,7 @@ void frmMain::Form_Resize() {
     lay.Move(txtConnectAddress, x, Frac(0.3, H2), addressBox, h);
     lay.Move(updwnConnectAddress, x + addressBox, Frac(0.3, H2), lay.Width(updwnConnectAddress), h);
     lay.Move(lblAddress, x - g - Frac(0.5, W), Frac(0.32, H2), Frac(0.5, W), Frac(0.13, H2));
-    const int L = lay.Height(lblAddress);
+    const int L = lay.Height(lblAddress); // height of the other caption labels
 
     lay.Move(fraRF, c, Frac(0.03, SH), W, H3);
     const int gainBox = w - lay.Width(updwnGainAdjust);
@@ -1355,8 +1380,8 @@ void frmMain::Form_Resize() {
     lay.Move(lblRFLevel, x, Frac(0.26, H3), w, h);
     lay.Move(lblGainAdjust, x - g - Frac(0.38, W), Frac(0.12, H3), Frac(0.38, W), L);
     lay.Move(lblRF, x - g - Frac(0.21, W), Frac(0.28, H3), Frac(0.21, W), L);
-    const int U = Frac(0.9, W);
-    const int V = Frac(0.23, H3);
+    const int U = Frac(0.9, W);   // width of the two mute frames
+    const int V = Frac(0.23, H3); // their height
     lay.Move(fraUserMute, Frac(0.05, W), Frac(0.44, H3), U, V);
     lay.Move(fraSSPAMute, Frac(0.05, W), Frac(0.71, H3), U, V);
     lay.Move(lblSSPAMute, Frac(0.05, Frac(0.9, U)), Frac(0.35, V), Frac(0.9, U), h);
@@ -1366,7 +1391,7 @@ void frmMain::Form_Resize() {
     lay.Move(optRFMute, Frac(0.6, Uf), Frac(0.45, Vf), Frac(0.3, Uf), Frac(0.3, Vf));
 
     const double readoutPoints = lay.FitFontSize(
-        {lblRFLevel, "-99.9 dBm", [h](const FontMeasure& m) { return m.TextHeight() < h; },
+        {lblRFLevel, kRFLevelSample, [h](const FontMeasure& m) { return m.TextHeight() < h; },
          [w](const FontMeasure& m) {
              return double(0.95f * float(w)) < m.TextWidth(); // single precision, as designed
          },
@@ -1380,10 +1405,10 @@ void frmMain::Form_Resize() {
     lay.Move(lblMod2, x - g - Frac(0.32, W), Frac(0.68, H2), Frac(0.32, W), L);
 
     lay.Move(fraZelmStatus, c, Frac(0.03, SH), W, H4);
-    const int Z = Frac(0.94, W);
-    const int F = Frac(0.15, H4);
-    const int G = Frac(0.375, H4);
-    const int k = Frac(0.375, F);
+    const int Z = Frac(0.94, W);   // width of the controller's inner frames
+    const int F = Frac(0.15, H4);  // height of its mode and path frames
+    const int G = Frac(0.375, H4); // height of its SSPA status frame
+    const int k = Frac(0.375, F);  // height of its state labels
     lay.Move(fraZelmMode, Frac(0.03, W), Frac(0.05, H4), Z, F);
     lay.Move(fraZelmPathASelect, Frac(0.03, W), Frac(0.235, H4), Z, F);
     lay.Move(fraZelmPathBSelect, Frac(0.03, W), Frac(0.42, H4), Z, F);

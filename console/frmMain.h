@@ -49,7 +49,6 @@ public:
 
     bool PollingActive() const { return PollingActive_; }
     int PollCycleLength() const { return PollCycleLength_; }
-    const QString& DeviceTypeText() const { return DeviceTypeText_; }
 
     // Controls, by the names the operator's manual and the tests use.
     QMenu* mnuFile;

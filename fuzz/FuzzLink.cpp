@@ -1,5 +1,6 @@
-// Any bytes from the line, or any reply text, must be read without a crash, a hang or a read
-// out of bounds, and the readings must keep their own promises.
+// Any bytes from the line or any reply text, and any settings file or stored value (the user
+// may edit the file), must be read without a crash, a hang or a read out of bounds, and the
+// readings must keep their own promises.
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,13 @@
 #include "link/SSPA_Public.h"
 #include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/IniText.h"
+#include "platform/LineSettings.h"
+#include "platform/StoredValues.h"
+#include "widgets/NumberText.h"
+
+#include <QByteArray>
+#include <QString>
 
 using namespace SSPA_Public;
 
@@ -116,11 +124,56 @@ void FuzzExchange(FuzzedDataProvider& input) {
     platform::SetCounterForTest(nullptr);
 }
 
+// A settings text the port takes reads back in its own form, and the transmit time keeps RTS
+// up until the last bit of any frame has left.
+void FuzzLineSettings(const std::string& text, int frameLength) {
+    const auto line = platform::ParseLineSettings(text);
+    const double transmit = TransmitSeconds(text, frameLength);
+    Require(std::isfinite(transmit) && transmit >= 0.01);
+    if (!line) {
+        return;
+    }
+    const std::string own = platform::LineSettingsText(*line);
+    Require(own.size() == text.size());
+    const auto again = platform::ParseLineSettings(own);
+    Require(again && platform::LineSettingsText(*again) == own);
+    const int bits = 1 + line->DataBits + (line->Parity == 'n' ? 0 : 1) + line->StopBits;
+    Require(transmit - 0.002 >= double(bits) * frameLength / line->DataRate);
+}
+
+// The stored-value readers agree with each other; a typed number is a stored one with either
+// point; tenths read back as shown.
+void FuzzStoredValues(const std::string& bytes, int64_t low, int64_t high, int tenths) {
+    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    const auto number = platform::ParseStoredNumber(text);
+    Require(!number || std::isfinite(*number));
+    const auto boolean = platform::ParseStoredBoolean(text);
+    if (number) {
+        Require(boolean && *boolean == (*number != 0));
+    }
+    const auto whole = platform::ParseStoredWhole(text, low, high);
+    Require(!whole || (number && *whole >= low && *whole <= high &&
+                       double(*whole) == std::nearbyint(*number)));
+    if (!text.contains(u',')) {
+        Require(ParseTypedNumber(text) == number);
+    }
+    const auto shown = ParseTypedNumber(FormatTenths(tenths, ","));
+    Require(shown && NearestEven(*shown * 10) == tenths);
+}
+
+// Any file, any section and key: the value text, when found, never comes from nowhere.
+void FuzzIniText(const std::string& file, const std::string& section, const std::string& key) {
+    const auto text =
+        platform::IniValueText(QByteArray::fromStdString(file), QString::fromStdString(section),
+                               QString::fromStdString(key));
+    Require(!text || file.find('=') != std::string::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 6)) {
     case 0: {
         const int address = input.ConsumeIntegralInRange<int>(0, 31);
         const std::string expected = input.ConsumeRandomLengthString(8);
@@ -135,6 +188,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     case 2:
         FuzzAlarmLetters(input.ConsumeRemainingBytesAsString());
         break;
+    case 3: {
+        const int frameLength = input.ConsumeIntegralInRange<int>(4, 259);
+        FuzzLineSettings(input.ConsumeRemainingBytesAsString(), frameLength);
+        break;
+    }
+    case 4: {
+        const auto low = input.ConsumeIntegral<int32_t>();
+        const auto high = input.ConsumeIntegral<int32_t>();
+        const int tenths = input.ConsumeIntegralInRange<int>(-1'000'000, 1'000'000);
+        FuzzStoredValues(input.ConsumeRemainingBytesAsString(), low, high, tenths);
+        break;
+    }
+    case 5: {
+        const std::string section = input.ConsumeRandomLengthString(16);
+        const std::string key = input.ConsumeRandomLengthString(16);
+        FuzzIniText(input.ConsumeRemainingBytesAsString(), section, key);
+        break;
+    }
     default:
         FuzzExchange(input);
         break;

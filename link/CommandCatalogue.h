@@ -13,6 +13,17 @@
 
 namespace SSPA_Public {
 
+// Attempts of every exchange but the address change "U=", which makes one.
+inline constexpr uint8_t kCommandAttempts = 3;
+inline constexpr uint8_t kAddressChangeAttempts = 1;
+
+// The longest reply texts the exchanges accept, in characters: readings such as "VR?" and "G?"
+// (15), identity, status and most settings (20), alarm letters (35). Each command's own length
+// stands in its table; a few are read with another one in some windows.
+inline constexpr uint8_t kShortReplyChars = 15;
+inline constexpr uint8_t kReplyChars = 20;
+inline constexpr uint8_t kAlarmReplyChars = 35;
+
 // A value written into a command: a blank before a number that is not negative, "-" before a
 // negative one, no "0" before the point below 1, at most 7 significant digits (" 12.5", "-5.2",
 // " .5", " 0"). Non-finite values give " 0".
@@ -48,8 +59,22 @@ std::string_view ValueText(std::string_view reply, std::size_t prefixLength);
 inline constexpr char DisabledMark = 'D';
 bool HasDisabledMark(std::string_view value);
 
+// A letter or digit anywhere in a reply value (case-sensitive): every letter test of the
+// readers ("1" in a "CM=" value, "?" in a "PA=" value).
+bool HasLetter(std::string_view value, char letter);
+
 // A status letter anywhere in the letters of an "S=" reply (case-sensitive).
 bool HasStatusLetter(std::string_view statusLetters, char letter);
+
+// The communications mode the letters of an "S=" reply give, either device kind: "Y" local
+// lockout before "Z" remote lockout; neither is remote.
+enum class CommsMode { Remote, LocalLockout, RemoteLockout };
+CommsMode CommsModeOf(std::string_view statusLetters);
+
+// The redundancy controller's mode the letters of an "S=" reply give: "A" automatic before "M"
+// manual; neither tells nothing.
+enum class ControllerMode { Unknown, Automatic, Manual };
+ControllerMode ControllerModeOf(std::string_view statusLetters);
 
 // Whether SSPA 1 to 3 is listed in the "O=" reply's set of online SSPAs.
 bool SSPAOnline(std::string_view onlineSet, int sspa);

@@ -1,5 +1,7 @@
 #include "link/Frame.h"
 
+#include "platform/LineSettings.h"
+
 namespace SSPA_Public {
 
 char ChecksumChar(std::string_view text) {
@@ -11,7 +13,9 @@ char ChecksumChar(std::string_view text) {
     return static_cast<char>(((b & 63u) ^ (b / 64u)) + 32u);
 }
 
-char AddressChar(int address) { return static_cast<char>(address + 64); }
+char AddressChar(int address) {
+    return static_cast<char>(address + 64);
+}
 
 std::string BuildFrame(int address, std::string_view command) {
     std::string frame;
@@ -24,6 +28,32 @@ std::string BuildFrame(int address, std::string_view command) {
     return frame;
 }
 
+namespace {
+
+// The data rate of the transmit time: 300, 1200 and 2400 by the first three characters of the
+// text, 9600 for the rest, but a slower rate than 9600 that those do not name counts as itself:
+// at 4800 a frame is on the wire up to twice the 9600 time, and RTS must stay up through it.
+double TransmitRate(std::string_view settings) {
+    const std::string_view rate = settings.substr(0, 3);
+    if (rate == "300") {
+        return 300;
+    }
+    if (rate == "120") {
+        return 1200;
+    }
+    if (rate == "240") {
+        return 2400;
+    }
+    constexpr int kFastestCounted = 9600;
+    if (const auto line = platform::ParseLineSettings(settings);
+        line && line->DataRate < kFastestCounted) {
+        return line->DataRate;
+    }
+    return kFastestCounted;
+}
+
+} // namespace
+
 double TransmitSeconds(std::string_view settings, int frameLength) {
     int bitsPerCharacter = 12;
     for (const char* mark : {",n", ",1", ",7"}) {
@@ -31,16 +61,7 @@ double TransmitSeconds(std::string_view settings, int frameLength) {
             --bitsPerCharacter;
         }
     }
-    const std::string_view rate = settings.substr(0, 3);
-    double dataRate = 9600;
-    if (rate == "300") {
-        dataRate = 300;
-    } else if (rate == "120") {
-        dataRate = 1200;
-    } else if (rate == "240") {
-        dataRate = 2400;
-    }
-    return bitsPerCharacter * frameLength / dataRate + 0.01;
+    return bitsPerCharacter * frameLength / TransmitRate(settings) + 0.01;
 }
 
 FrameCheck CheckReplyFrame(std::string_view received, int deviceAddress, std::string_view expected,
@@ -55,9 +76,8 @@ FrameCheck CheckReplyFrame(std::string_view received, int deviceAddress, std::st
     if (received.size() < 3) {
         return FrameCheck::BadChecksum;
     }
-    const std::string_view covered = received.size() >= 4
-                                         ? received.substr(1, received.size() - 3)
-                                         : std::string_view();
+    const std::string_view covered =
+        received.size() >= 4 ? received.substr(1, received.size() - 3) : std::string_view();
     if (ChecksumChar(covered) != received[received.size() - 2]) {
         return FrameCheck::BadChecksum;
     }
@@ -67,8 +87,8 @@ FrameCheck CheckReplyFrame(std::string_view received, int deviceAddress, std::st
     if (received.find(expected) == std::string_view::npos) {
         return FrameCheck::ExpectedMissing;
     }
-    reply = received.size() >= 4 ? std::string(received.substr(2, received.size() - 4))
-                                 : std::string();
+    reply =
+        received.size() >= 4 ? std::string(received.substr(2, received.size() - 4)) : std::string();
     return FrameCheck::Ok;
 }
 

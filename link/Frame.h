@@ -16,13 +16,13 @@ char AddressChar(int address);
 std::string BuildFrame(int address, std::string_view command);
 
 // Seconds a frame of frameLength bytes takes on a line with this settings text, plus the
-// 0.01 s margin ("9600,n,8,1", 7 bytes: 0.0172917 s).
+// 0.01 s margin ("9600,n,8,1", 7 bytes: 0.0172917 s). Rates above 9600 count as 9600.
 double TransmitSeconds(std::string_view settings, int frameLength);
 
 enum class FrameCheck {
     Ok,
-    Empty,           // no byte received
-    BadBraces,       // no "{" first or "}" last
+    Empty,     // no byte received
+    BadBraces, // no "{" first or "}" last
     BadChecksum,
     WrongAddress,
     ExpectedMissing,

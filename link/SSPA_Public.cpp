@@ -188,7 +188,7 @@ bool ReadAlarmReply(bool& anyActive, bool& anyLatched) {
     anyActive = false;
     anyLatched = false;
     std::string reply;
-    if (!SendCommand("A?", reply, 3, 35, "A=")) {
+    if (!SendCommand("A?", reply, kCommandAttempts, kAlarmReplyChars, "A=")) {
         return false;
     }
     ApplyAlarmLetters(std::string(ValueText(reply, 2)), anyActive, anyLatched);

@@ -30,8 +30,12 @@ Counter* testCounter = nullptr;
 
 } // namespace
 
-Counter& ActiveCounter() { return testCounter ? *testCounter : steadyCounter; }
+Counter& ActiveCounter() {
+    return testCounter ? *testCounter : steadyCounter;
+}
 
-void SetCounterForTest(Counter* counter) { testCounter = counter; }
+void SetCounterForTest(Counter* counter) {
+    testCounter = counter;
+}
 
 } // namespace platform

@@ -13,7 +13,6 @@ bool FakeCounter::Frequency(int64_t& countsPerSecond) {
 }
 
 bool FakeCounter::Read(int64_t& count) {
-    ++reads_;
     count = now_;
     return true;
 }
@@ -23,10 +22,6 @@ void FakeCounter::SleepUntil(int64_t deadline) {
     if (deadline > now_) {
         now_ = deadline;
     }
-}
-
-void FakeCounter::SetFrequency(int64_t countsPerSecond) {
-    frequency_ = countsPerSecond;
 }
 
 void FakeCounter::SetFrequencyAvailable(bool available) {

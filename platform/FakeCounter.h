@@ -17,7 +17,6 @@ public:
     bool Read(int64_t& count) override;
     void SleepUntil(int64_t deadline) override; // jumps to the deadline when it lies ahead
 
-    void SetFrequency(int64_t countsPerSecond);
     void SetFrequencyAvailable(bool available); // false: Frequency() reports no counter
     int64_t FrequencyValue() const { return frequency_; }
 
@@ -28,14 +27,12 @@ public:
     int64_t CountsFor(double seconds) const;
     double SecondsAt(int64_t count) const;
 
-    int ReadCount() const { return reads_; }
     int SleepCount() const { return sleeps_; }
 
 private:
     int64_t frequency_;
     int64_t now_;
     bool available_ = true;
-    int reads_ = 0;
     int sleeps_ = 0;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/FakeSerialPort.h"
 
+#include "platform/LineSettings.h"
+
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -29,47 +28,12 @@ std::string FakeSerialPort::Settings() const {
     return settings_;
 }
 
-bool FakeSerialPort::NormaliseSettings(const std::string& text, std::string& normalised) {
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    if (fields.size() != 4) {
-        return false;
-    }
-    static constexpr std::array<const char*, 12> kRates{"110",   "300",   "600",   "1200",
-                                                        "2400",  "4800",  "9600",  "14400",
-                                                        "19200", "38400", "57600", "115200"};
-    if (std::find(kRates.begin(), kRates.end(), fields[0]) == kRates.end()) {
-        return false;
-    }
-    if (fields[1].size() != 1) {
-        return false;
-    }
-    const char parity = static_cast<char>(std::tolower(static_cast<unsigned char>(fields[1][0])));
-    if (std::string_view("neoms").find(parity) == std::string_view::npos) {
-        return false;
-    }
-    if (fields[2].size() != 1 || fields[2][0] < '5' || fields[2][0] > '8') {
-        return false;
-    }
-    if (fields[3] != "1" && fields[3] != "2") {
-        return false;
-    }
-    normalised = fields[0] + "," + parity + "," + fields[2] + "," + fields[3];
-    return true;
-}
-
 bool FakeSerialPort::SetSettings(const std::string& text) {
-    std::string normalised;
-    if (!NormaliseSettings(text, normalised)) {
+    const auto line = ParseLineSettings(text);
+    if (!line) {
         return Fail("Invalid port settings");
     }
-    settings_ = normalised;
+    settings_ = LineSettingsText(*line);
     return true;
 }
 

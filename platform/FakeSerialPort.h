@@ -91,8 +91,6 @@ private:
         double DelaySeconds;
     };
 
-    // Whether the port accepts the text, and the text as it reads back.
-    static bool NormaliseSettings(const std::string& text, std::string& normalised);
     bool Arrived() const; // a byte waits now
     void Schedule(const std::string& bytes, double delaySeconds);
     void ScheduleAt(const std::string& bytes, int64_t time);

@@ -1,5 +1,7 @@
 #include "platform/QtSerialPort.h"
 
+#include "platform/LineSettings.h"
+#include "platform/Logging.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 
@@ -7,12 +9,9 @@
 #include <QSerialPort>
 #include <QtGlobal>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <climits>
 #include <memory>
-#include <optional>
-#include <string_view>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -33,65 +32,11 @@ constexpr int kLastPort = 16;
 // Long enough for a frame to reach the driver, short enough that a stuck line cannot hang an
 // exchange; what is left stays counted in OutBufferCount.
 constexpr int kWriteTimeoutMilliseconds = 200;
-constexpr std::array kDataRates{110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-
-struct LineSettings {
-    int dataRate = 9600;
-    char parity = 'n';
-    int dataBits = 8;
-    int stopBits = 1;
-};
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// "rate,parity,data,stop" with nothing around the fields. No 1.5 stop bits: Linux accepts
-// them silently and sends one.
-std::optional<LineSettings> ParseSettings(std::string_view text) {
-    std::array<std::string_view, 4> fields;
-    size_t count = 0;
-    for (size_t start = 0;;) {
-        if (count == fields.size()) {
-            return std::nullopt;
-        }
-        const size_t comma = text.find(',', start);
-        fields[count++] = text.substr(start, comma == text.npos ? text.npos : comma - start);
-        if (comma == text.npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    if (count != fields.size()) {
-        return std::nullopt;
-    }
-    LineSettings line;
-    const auto rate = std::find_if(kDataRates.begin(), kDataRates.end(),
-                                   [&](int r) { return fields[0] == std::to_string(r); });
-    if (rate == kDataRates.end()) {
-        return std::nullopt;
-    }
-    line.dataRate = *rate;
-    if (fields[1].size() != 1 ||
-        std::string_view("neoms").find(LowerAscii(fields[1][0])) == std::string_view::npos) {
-        return std::nullopt;
-    }
-    line.parity = LowerAscii(fields[1][0]);
-    if (fields[2].size() != 1 || fields[2][0] < '5' || fields[2][0] > '8') {
-        return std::nullopt;
-    }
-    line.dataBits = fields[2][0] - '0';
-    if (fields[3] != "1" && fields[3] != "2") {
-        return std::nullopt;
-    }
-    line.stopBits = fields[3][0] - '0';
-    return line;
-}
-
-std::string FormatSettings(const LineSettings& line) {
-    return std::to_string(line.dataRate) + ',' + line.parity + ',' + char('0' + line.dataBits) +
-           ',' + char('0' + line.stopBits);
-}
+// Qt stops reading from the line at this many waiting bytes and the kernel's own limit holds
+// the rest: a device that never stops talking (a USB-CDC one ignores the data rate) cannot fill
+// the memory while a message box runs the event loop. Far above the longest reply; every
+// exchange discards what waits before it sends.
+constexpr qint64 kReadBufferBytes = 4096;
 
 QSerialPort::Parity QtParity(char parity) {
     switch (parity) {
@@ -110,10 +55,10 @@ QSerialPort::Parity QtParity(char parity) {
 
 // Stored by a closed port and applied on open; applied at once to an open one.
 bool ApplyLine(QSerialPort& port, const LineSettings& line) {
-    return port.setBaudRate(line.dataRate) &&
-           port.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits)) &&
-           port.setParity(QtParity(line.parity)) &&
-           port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    return port.setBaudRate(line.DataRate) &&
+           port.setDataBits(static_cast<QSerialPort::DataBits>(line.DataBits)) &&
+           port.setParity(QtParity(line.Parity)) &&
+           port.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
 }
 
 bool ApplyHandshaking(QSerialPort& port, int mode) {
@@ -159,10 +104,10 @@ public:
         return true;
     }
 
-    std::string Settings() const override { return FormatSettings(line_); }
+    std::string Settings() const override { return LineSettingsText(line_); }
 
     bool SetSettings(const std::string& text) override {
-        const auto line = ParseSettings(text);
+        const auto line = ParseLineSettings(text);
         if (!line) {
             lastError_ = "Unusable port settings \"" + text + "\"";
             return false;
@@ -211,6 +156,9 @@ public:
             device_ = SerialDeviceName(commPort_);
         }
         if (!Open()) {
+            // The box says only which port; the reason (a missing device, the dialout group)
+            // is for whoever reads the log.
+            qCWarning(SerialPortLog, "%s", lastError_.c_str());
             return false;
         }
         programOpen_ = true;
@@ -348,7 +296,7 @@ public:
             return;
         }
         if (Open()) {
-            qInfo("Serial port %s reopened", qUtf8Printable(device_));
+            qCInfo(SerialPortLog, "Serial port %s reopened", qUtf8Printable(device_));
         }
     }
 
@@ -361,6 +309,7 @@ private:
     bool Open() {
         auto port = std::make_unique<QSerialPort>();
         port->setPortName(device_);
+        port->setReadBufferSize(kReadBufferBytes);
         ApplyLine(*port, line_);
         ApplyHandshaking(*port, handshaking_);
         if (!port->open(QIODevice::ReadWrite)) {
@@ -433,8 +382,8 @@ private:
         failed_ = true;
         lastError_ =
             device_.toStdString() + " failed: " + reason.toStdString() + "; the port was closed";
-        qWarning("Serial port %s failed: %s; closed it", qUtf8Printable(device_),
-                 qUtf8Printable(reason));
+        qCWarning(SerialPortLog, "Serial port %s failed: %s; closed it", qUtf8Printable(device_),
+                  qUtf8Printable(reason));
         QMetaObject::invokeMethod(
             &context_, [this] { Live(); }, Qt::QueuedConnection);
     }

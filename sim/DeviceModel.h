@@ -19,7 +19,7 @@ struct DeviceIdentity {
     std::string TypeText = "120W C-BAND";
     std::string FirmwareLabel = "7734M-02 V6.0";
     std::string PlatformText = "Tesk-2";
-    std::string PinDiodeText = "HPND-4005";
+    std::string PinDiodeText = "TRV-PD17";
     int Address = 0;
 
     // The usual identity of a controller: "Zelm RCU-12", firmware "7740Z-01 V2.3".
@@ -108,7 +108,6 @@ public:
 
     DeviceState& State() { return state_; }
     const DeviceState& State() const { return state_; }
-    DeviceKind Kind() const { return state_.Kind; }
     int Address() const { return state_.Address; }
     int FirmwareClass() const { return FirmwareClassOf(state_.FirmwareLabel); }
     bool RemoteLockout() const { return state_.CommsMode == 'Z'; }

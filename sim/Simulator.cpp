@@ -23,6 +23,8 @@ constexpr std::size_t kLongestFrame = 300;
 constexpr int kHangupPauseMs = 200;
 // Replies nobody reads are dropped beyond this, so a closed-off line cannot grow memory.
 constexpr std::size_t kLongestBacklog = 65536;
+// What the garbage fault sends before the reply: no "{" or "}" among them.
+constexpr char kGarbage[] = "\x15#~?\x7f";
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) {
@@ -208,10 +210,6 @@ void Simulator::SetFault(Fault fault, int frames) {
     faultFrames_[static_cast<int>(fault)] = frames < 0 ? kUntilCleared : frames;
 }
 
-void Simulator::ClearFault(Fault fault) {
-    SetFault(fault, 0);
-}
-
 void Simulator::ClearFaults() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::fill(std::begin(faultFrames_), std::end(faultFrames_), 0);
@@ -225,11 +223,6 @@ int Simulator::FaultFramesLeft(Fault fault) const {
 void Simulator::SetSlowReplyDelay(std::chrono::milliseconds delay) {
     std::lock_guard<std::mutex> lock(mutex_);
     slowDelay_ = delay;
-}
-
-void Simulator::SetGarbageBytes(std::string bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    garbage_ = std::move(bytes);
 }
 
 bool Simulator::OpenPort(std::string* error) {
@@ -421,7 +414,7 @@ void Simulator::ProcessFrame(const std::string& raw) {
                 entry.Reply = frame;
             }
             if (has(Fault::Garbage)) {
-                entry.Reply = garbage_ + entry.Reply;
+                entry.Reply = kGarbage + entry.Reply;
             }
             if (has(Fault::SlowReply)) {
                 due += slowDelay_;

@@ -83,12 +83,10 @@ public:
 
     // The fault hits the next frames accepted frames, or every one with kUntilCleared.
     void SetFault(Fault fault, int frames = kUntilCleared);
-    void ClearFault(Fault fault);
     void ClearFaults();
     // Accepted frames the fault still hits: 0 when off, kUntilCleared when on for good.
     int FaultFramesLeft(Fault fault) const;
     void SetSlowReplyDelay(std::chrono::milliseconds delay); // 2500 ms unless set
-    void SetGarbageBytes(std::string bytes);                 // "\x15#~?\x7f" unless set
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -114,7 +112,6 @@ private:
     std::vector<ReceivedFrame> log_;
     int faultFrames_[kFaultCount] = {};
     std::chrono::milliseconds slowDelay_{2500};
-    std::string garbage_ = "\x15#~?\x7f";
     TrafficHandler traffic_;
 
     std::string devicePath_;

@@ -29,7 +29,7 @@ Plays an SSPA or the redundancy controller on a pseudo-terminal for Teroval.
   --firmware TEXT         firmware label for "CV?" (default "7734M-02 V6.0",
                           controller "7740Z-01 V2.3")
   --platform TEXT         platform text for "CH?" (default "Tesk-2")
-  --pin TEXT              PIN-diode text for "CP?" (default "HPND-4005")
+  --pin TEXT              PIN-diode text for "CP?" (default "TRV-PD17")
   --address N             device address 0 to 31 (default 0)
   --link PATH             keep a symbolic link at PATH to the port, replacing an
                           older link, so a restarted simulator is found at the same path

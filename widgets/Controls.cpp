@@ -1,9 +1,59 @@
 #include "widgets/Controls.h"
 
+#include "widgets/FocusRules.h"
+
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QVariant>
+#include <array>
 
 namespace widgets {
+namespace {
+
+constexpr const char* kKeepsColoursProperty = "teroval_keepsColoursInDisabledFrame";
+constexpr std::array kTextRoles = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+
+// Decides the disabled colours as each paint begins: the control's own flag can change while its
+// frame is disabled, and Qt sends no event for that.
+class DisabledFrameColours : public QObject {
+public:
+    explicit DisabledFrameColours(QWidget* control) : QObject(control) {
+        for (size_t i = 0; i < kTextRoles.size(); ++i) {
+            greyed_[i] = control->palette().color(QPalette::Disabled, kTextRoles[i]);
+        }
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            Apply(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    void Apply(QWidget* control) const {
+        const bool onlyTheFrameDisabled = OwnEnabled(control) && !control->isEnabled();
+        QPalette palette = control->palette();
+        bool changed = false;
+        for (size_t i = 0; i < kTextRoles.size(); ++i) {
+            const QColor wanted =
+                onlyTheFrameDisabled ? palette.color(QPalette::Active, kTextRoles[i]) : greyed_[i];
+            if (palette.color(QPalette::Disabled, kTextRoles[i]) != wanted) {
+                palette.setColor(QPalette::Disabled, kTextRoles[i], wanted);
+                changed = true;
+            }
+        }
+        if (changed) {
+            control->setPalette(palette); // this paint already uses it
+        }
+    }
+
+    std::array<QColor, kTextRoles.size()> greyed_;
+};
+
+} // namespace
 
 QColor ToColour(SSPA_Public::Rgb colour) {
     return {colour.red, colour.green, colour.blue};
@@ -28,6 +78,13 @@ SSPA_Public::Rgb BackColour(const QWidget* control) {
     }
     const QColor colour = control->palette().color(QPalette::Active, QPalette::Window);
     return {colour.red(), colour.green(), colour.blue()};
+}
+
+void KeepColoursInDisabledFrame(QWidget* control) {
+    if (control && !control->property(kKeepsColoursProperty).toBool()) {
+        control->setProperty(kKeepsColoursProperty, true);
+        new DisabledFrameColours(control);
+    }
 }
 
 QString StripAccessKey(const QString& caption) {

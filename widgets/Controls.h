@@ -20,6 +20,10 @@ void SetBackColour(QWidget* control, SSPA_Public::Rgb colour);
 // The back colour last given by SetBackColour (the palette's, for any other control).
 SSPA_Public::Rgb BackColour(const QWidget* control);
 
+// Draws a label in its normal text colours while its own Enabled flag is set, also inside a
+// disabled frame (Qt greys every child of a disabled frame); disabled itself, it greys as usual.
+void KeepColoursInDisabledFrame(QWidget* control);
+
 // The caption as shown, its access-key marks removed: "C&onnection" gives "Connection" and
 // "&&" gives "&".
 QString StripAccessKey(const QString& caption);

@@ -243,9 +243,9 @@ void SetFontSize(const std::vector<QWidget*>& controls, double points) {
         font.setPointSizeF(points);
         // A size fitted by height alone can be too wide for a wider face than the design's:
         // "-99.9 dBm" would lose its minus sign. Hold it down until the text fits.
-        const QString text = WidestText(control);
         for (double held = points - kFontStepPoints;
-             held >= kStartFontPoints && !TextFits(control, font, text); held -= kFontStepPoints) {
+             held >= kStartFontPoints && !TextFits(control, font, WidestText(control, font));
+             held -= kFontStepPoints) {
             font.setPointSizeF(held);
         }
         control->setFont(font);

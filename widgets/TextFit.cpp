@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
@@ -24,23 +25,27 @@ constexpr const char* kWidestTextProperty = "teroval_widestText";
 constexpr int kButtonAirPixels = 2;
 // QLineEdit draws its text this far inside its contents on either side.
 constexpr int kLineEditMarginPixels = 2;
+// The least air between a framed label's text and its frame, as in a box.
+constexpr int kFramedLabelAirPixels = 2;
+// A combo box draws its text this far inside its edit field on either side.
+constexpr int kComboBoxMarginPixels = 1;
 
 int LabelRoom(const QLabel* label, const QFont& font) {
-    int room = label->contentsRect().width();
+    const bool framed = label->frameWidth() > 0;
     int indent = label->indent();
-    if (indent < 0 && label->frameWidth() > 0) {
+    if (indent < 0 && framed) {
         indent = QFontMetrics(font, label).horizontalAdvance(QLatin1Char('x')) / 2;
     }
-    if (indent > 0) {
-        const Qt::Alignment align = label->alignment();
-        if (align & Qt::AlignLeft) {
-            room -= indent;
-        }
-        if (align & Qt::AlignRight) {
-            room -= indent;
-        }
+    // Qt indents the aligned side only; a framed label keeps air on both, or a centred reading
+    // as wide as the panel would touch its frame.
+    const Qt::Alignment align = label->alignment();
+    int left = (align & Qt::AlignLeft) ? std::max(indent, 0) : 0;
+    int right = (align & Qt::AlignRight) ? std::max(indent, 0) : 0;
+    if (framed) {
+        left = std::max(left, kFramedLabelAirPixels);
+        right = std::max(right, kFramedLabelAirPixels);
     }
-    return room;
+    return label->contentsRect().width() - left - right;
 }
 
 int CheckableRoom(const QAbstractButton* button, QStyle::SubElement contents) {
@@ -93,7 +98,7 @@ int ComboBoxRoom(const QComboBox* box) {
     option.frame = box->hasFrame();
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                      QStyle::SC_ComboBoxEditField, box);
-    return field.width() - 2 * kLineEditMarginPixels;
+    return field.width() - 2 * kComboBoxMarginPixels;
 }
 
 } // namespace
@@ -145,14 +150,35 @@ std::optional<int> TextRoom(const QWidget* control, const QFont& font) {
 }
 
 void SetWidestText(QWidget* readout, const QString& text) {
+    SetWidestText(readout, text.isEmpty() ? QStringList() : QStringList{text});
+}
+
+void SetWidestText(QWidget* readout, const QStringList& texts) {
     if (readout) {
-        readout->setProperty(kWidestTextProperty, text.isEmpty() ? QVariant() : QVariant(text));
+        readout->setProperty(kWidestTextProperty, texts.isEmpty() ? QVariant() : QVariant(texts));
     }
 }
 
 QString WidestText(const QWidget* control) {
+    return control ? WidestText(control, control->font()) : QString();
+}
+
+QString WidestText(const QWidget* control, const QFont& font) {
     const QVariant widest = control ? control->property(kWidestTextProperty) : QVariant();
-    return widest.isValid() ? widest.toString() : ShownText(control);
+    if (!widest.isValid()) {
+        return ShownText(control);
+    }
+    const QFontMetricsF metrics(font, control);
+    QString chosen;
+    double chosenAdvance = -1;
+    for (const QString& text : widest.toStringList()) {
+        const double advance = metrics.horizontalAdvance(text);
+        if (advance > chosenAdvance) {
+            chosen = text;
+            chosenAdvance = advance;
+        }
+    }
+    return chosen;
 }
 
 bool TextFits(const QWidget* control, const QFont& font, const QString& text) {

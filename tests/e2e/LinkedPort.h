@@ -8,11 +8,11 @@
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QString>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 namespace e2e {
 
@@ -43,16 +43,5 @@ private:
     platform::ScopedSettingsStoreForTest useStore_{store_};
     std::unique_ptr<platform::SerialPort> port_ = platform::CreateSerialPort();
 };
-
-// User and system time of the whole process (RUSAGE_SELF, every thread included), or of the
-// calling thread alone (RUSAGE_THREAD).
-inline double CpuSeconds(int who = RUSAGE_SELF) {
-    rusage usage{};
-    ::getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) {
-        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 } // namespace e2e

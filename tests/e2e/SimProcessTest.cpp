@@ -2,7 +2,9 @@
 // killed mid-poll and started again at the same link path, as a device that loses power would.
 
 #include "link/SSPA_Public.h"
+#include "platform/Logging.h"
 #include "tests/e2e/LinkedPort.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,12 +35,13 @@ public:
     PortMessages() {
         Warnings().clear();
         Notes().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (message.startsWith("Serial port")) {
-                    (type == QtWarningMsg ? Warnings() : Notes()).push_back(message.toStdString());
-                }
-            });
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                              const QString& message) {
+            if (context.category &&
+                std::string_view(context.category) == platform::SerialPortLog().categoryName()) {
+                (type == QtWarningMsg ? Warnings() : Notes()).push_back(message.toStdString());
+            }
+        });
     }
     ~PortMessages() { qInstallMessageHandler(previous_); }
 
@@ -120,14 +124,14 @@ TEST(SimProcessTest, PollingSurvivesTheSimulatorsDeathAndRecoversWhenItComesBack
     EXPECT_TRUE(LinkFailed);
 
     // Failing, the poll sleeps through its waits: a spinning one would use a whole core.
-    const double cpuBefore = e2e::CpuSeconds();
+    const double cpuBefore = test::CpuSeconds();
     const auto wallBefore = Clock::now();
     for (int i = 0; i < 8; ++i) {
         EXPECT_FALSE(Poll());
         EXPECT_TRUE(LinkFailed);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-    const double cpu = e2e::CpuSeconds() - cpuBefore;
+    const double cpu = test::CpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of CPU in " << wall << " s";
     ASSERT_EQ(PortMessages::Warnings().size(), 1u);
     EXPECT_NE(PortMessages::Warnings()[0].find("failed"), std::string::npos)

@@ -33,6 +33,7 @@ TEST(FakeSerialPort, ValidatesSettingsLikeTheRealPort) {
         {"1200,S,6,1", "1200,s,6,1"},
         {"9600,n,8,1.5", nullptr},
         {"9601,n,8,1", nullptr},
+        {"14400,n,8,1", nullptr}, // no port takes it
         {"9600,x,8,1", nullptr},
         {"9600,n,9,1", nullptr},
         {"9600,n,8", nullptr},

@@ -35,8 +35,14 @@ TEST(Frame, TransmitSecondsFromSettingsText) {
         {"9600,n,8,2", 7, 11.0 * 7 / 9600 + 0.01},
         {"300,n,8,1", 7, 10.0 * 7 / 300 + 0.01},
         {"1200,o,8,1", 7, 11.0 * 7 / 1200 + 0.01},
-        {"19200,n,8,1", 7, 10.0 * 7 / 9600 + 0.01}, // only 300, 1200 and 2400 are told apart
+        {"19200,n,8,1", 7, 10.0 * 7 / 9600 + 0.01}, // faster rates count as 9600
+        {"115200,e,7,2", 7, 11.0 * 7 / 9600 + 0.01},
         {"", 7, 12.0 * 7 / 9600 + 0.01},
+        // slower rates than 9600 that the three-letter test does not name count as themselves
+        {"4800,n,8,1", 20, 10.0 * 20 / 4800 + 0.01},
+        {"600,e,8,2", 7, 12.0 * 7 / 600 + 0.01},
+        {"110,n,8,1", 7, 10.0 * 7 / 110 + 0.01},
+        {"4800,x,8,1", 7, 11.0 * 7 / 9600 + 0.01}, // no port takes it: counted as before
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(TransmitSeconds(c.settings, c.length), c.seconds) << c.settings;

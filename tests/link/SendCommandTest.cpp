@@ -179,6 +179,40 @@ TEST_F(ExchangeTest, RtsFramesTheTransmitTimeOnlyForControlledHalfDuplex) {
     }
 }
 
+// On a half-duplex bus the transmitter stays keyed until the frame's last bit has left, at
+// every rate a port takes, the slow ones the transmit time does not name among them.
+TEST_F(ExchangeTest, RtsStaysUpUntilTheLastBitOfTheFrameIsOnTheWire) {
+    RS232 = false;
+    RS485Control = 1;
+    struct Case {
+        const char* settings;
+        int rate;
+        int bitsPerCharacter; // start bit, data bits, parity bit, stop bits
+    };
+    const Case cases[] = {
+        {"110,n,8,1", 110, 10},       {"300,n,8,1", 300, 10},   {"600,n,8,1", 600, 10},
+        {"600,e,8,2", 600, 12},       {"1200,e,8,1", 1200, 11}, {"2400,n,8,1", 2400, 10},
+        {"4800,n,8,1", 4800, 10},     {"4800,o,8,1", 4800, 11}, {"4800,e,7,1", 4800, 10},
+        {"4800,n,8,2", 4800, 11},     {"9600,e,8,2", 9600, 12}, {"19200,n,5,1", 19200, 7},
+        {"115200,e,8,2", 115200, 12},
+    };
+    const std::string command = "R07=P35V2.115000";
+    const int frameBytes = int(BuildFrame(0, command).size());
+    ASSERT_EQ(frameBytes, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        port.ClearRecord();
+        ASSERT_TRUE(port.SetSettings(c.settings));
+        port.QueueReply(BuildFrame(0, "R07=P35V2.115"));
+        ASSERT_TRUE(Send(command, 1, 20, "R07="));
+        ASSERT_EQ(port.Writes().size(), 1u);
+        ASSERT_EQ(port.RtsChanges().size(), 2u);
+        ASSERT_FALSE(port.RtsChanges()[1].Level);
+        const double onTheWire = double(c.bitsPerCharacter * frameBytes) / c.rate;
+        EXPECT_GE(port.RtsChanges()[1].Time - port.Writes()[0].Time, Counts(onTheWire));
+    }
+}
+
 TEST_F(ExchangeTest, ClearToSendMissingSendsNothing) {
     port.SetCTS(false);
     ASSERT_TRUE(port.SetHandshaking(2));

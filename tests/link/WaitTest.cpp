@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 #include <QTimer>
-#include <ctime>
 #include <gtest/gtest.h>
 
 #include "link/SSPA_Public.h"
 #include "platform/FakeCounter.h"
+#include "tests/support/ProcessUsage.h"
 
 using namespace SSPA_Public;
 
@@ -15,10 +15,6 @@ protected:
     void SetUp() override { ResetSharedState(); }
     void TearDown() override { ResetSharedState(); }
 };
-
-double ProcessCpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 } // namespace
 
@@ -105,11 +101,11 @@ TEST_F(WaitTest, WaitSecondsOnVirtualTimeReturnsAtTheDeadline) {
 }
 
 TEST_F(WaitTest, WaitsDoNotBurnACore) {
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = test::CpuSeconds();
     SpinWait(0.2);
     WaitSeconds(0.2);
     // a spinning wait would use about 0.4 s of processor time
-    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.15);
+    EXPECT_LT(test::CpuSeconds() - cpuBefore, 0.15);
 }
 
 TEST_F(WaitTest, AWaitInsideAnEventOfAWaitLetsBothFinish) {

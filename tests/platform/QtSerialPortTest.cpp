@@ -3,128 +3,72 @@
 
 #include "platform/QtSerialPort.h"
 #include "platform/FakeSettingsStore.h"
+#include "platform/Logging.h"
 #include "platform/SerialPort.h"
+#include "tests/platform/Pty.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
-#include <ctime>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/ioctl.h>
+#include <string_view>
 #include <termios.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
 using platform::SerialPort;
+using test::Pty;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pseudo-terminal pair. The slave fd is kept so the test can read the line settings the
-// port applied and the bytes the kernel holds for it.
-class Pty {
-public:
-    Pty() {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-            ADD_FAILURE() << "openpty failed";
-        }
-        path_ = name;
-    }
-    ~Pty() { Close(); }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-    // Closes the far end: the port's side hangs up.
-    void Close() {
-        for (int* fd : {&master_, &slave_}) {
-            if (*fd >= 0) {
-                ::close(*fd);
-                *fd = -1;
-            }
-        }
-    }
-
-    void Write(const std::string& bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-
-    // Whatever the port sent, up to count bytes, waiting at most 2 s.
-    std::string Read(size_t count) {
-        std::string bytes;
-        const auto deadline = Clock::now() + 2s;
-        while (bytes.size() < count && Clock::now() < deadline) {
-            pollfd fd{master_, POLLIN, 0};
-            if (::poll(&fd, 1, 50) == 1) {
-                char chunk[256];
-                const ssize_t got = ::read(master_, chunk, std::min(sizeof chunk, count));
-                if (got <= 0) {
-                    break;
-                }
-                bytes.append(chunk, size_t(got));
-            }
-        }
-        return bytes;
-    }
-
-    termios LineSettings() const {
-        termios settings{};
-        EXPECT_EQ(::tcgetattr(slave_, &settings), 0);
-        return settings;
-    }
-
-    // Bytes the kernel holds for the slave side, which the port has not taken yet.
-    int KernelInputCount() const {
-        int count = -1;
-        ::ioctl(slave_, FIONREAD, &count);
-        return count;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
-};
-
-// Collects the warnings Qt code writes while it lives.
+// Collects what the serial port logs under its category while it lives.
 class WarningCatcher {
 public:
     WarningCatcher() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (type == QtWarningMsg) {
-                    lines().push_back(message.toStdString());
-                }
-            });
+        reports().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                              const QString& message) {
+            if (context.category &&
+                std::string_view(context.category) == platform::SerialPortLog().categoryName()) {
+                reports().push_back({type, message.toStdString()});
+            }
+        });
     }
     ~WarningCatcher() { qInstallMessageHandler(previous_); }
-    const std::vector<std::string>& Lines() const { return lines(); }
+    // The warnings only.
+    std::vector<std::string> Lines() const { return Of(true); }
+    // Every report, notes included.
+    std::vector<std::string> All() const { return Of(false); }
 
 private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> collected;
+    struct Report {
+        QtMsgType type;
+        std::string text;
+    };
+    static std::vector<Report>& reports() {
+        static std::vector<Report> collected;
         return collected;
+    }
+    static std::vector<std::string> Of(bool warningsOnly) {
+        std::vector<std::string> lines;
+        for (const Report& report : reports()) {
+            if (!warningsOnly || report.type == QtWarningMsg) {
+                lines.push_back(report.text);
+            }
+        }
+        return lines;
     }
     QtMessageHandler previous_ = nullptr;
 };
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 class PtyPortTest : public ::testing::Test {
 protected:
@@ -291,6 +235,33 @@ TEST_F(PtyPortTest, InBufferCountSeesWaitingBytesWithoutYielding) {
     EXPECT_EQ(port->Input(), -1);
 }
 
+// While a message box runs the event loop, a device that talks without end is held to the
+// port's small read buffer, the kernel's own limit holds the rest, and the port still works
+// once the device is quiet again.
+TEST_F(PtyPortTest, ABabblingDeviceIsHeldToASmallReadBuffer) {
+    Open();
+    std::atomic<bool> stop{false};
+    std::thread device([&] { pty.Babble(stop); });
+    QEventLoop box;
+    QTimer::singleShot(1500, &box, &QEventLoop::quit);
+    box.exec();
+    const int held = port->InBufferCount();
+    stop = true;
+    device.join();
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, 16 * 1024);
+
+    // The kernel may still pass on what it held after the device stopped: discard until quiet.
+    for (int round = 0; round < 100; ++round) {
+        port->DiscardInput();
+        if (!port->WaitForInput(100)) {
+            break;
+        }
+    }
+    EXPECT_EQ(port->InBufferCount(), 0);
+    ExpectWorking(pty);
+}
+
 TEST_F(PtyPortTest, WaitForInputTimesOutAndWakesOnAByte) {
     Open();
     auto start = Clock::now();
@@ -359,7 +330,7 @@ TEST_P(FarEndClosedTest, ClosesThePortOnceAndReportsItOnceWithoutSpinning) {
     WarningCatcher warnings;
     pty.Close();
 
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = test::CpuSeconds();
     if (GetParam() == Idle::InWaitForInput) {
         const auto end = Clock::now() + 1s;
         while (Clock::now() < end) {
@@ -370,7 +341,7 @@ TEST_P(FarEndClosedTest, ClosesThePortOnceAndReportsItOnceWithoutSpinning) {
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const double cpuUsed = ProcessCpuSeconds() - cpuBefore;
+    const double cpuUsed = test::CpuSeconds() - cpuBefore;
     // Qt 6.4 raises read errors in a tight loop here, a whole core's worth.
     EXPECT_LT(cpuUsed, 0.25);
 
@@ -471,6 +442,40 @@ TEST_F(PtyPortTest, APortHeldByAnotherProgramPointsAtTheDialoutGroup) {
     EXPECT_FALSE(port->PortOpen());
     EXPECT_NE(port->LastError().find("dialout"), std::string::npos) << port->LastError();
 
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+// The box names only the port; the reason goes to the log, once per refused open, and a lost
+// port's quiet retries add nothing to it.
+TEST_F(PtyPortTest, ARefusedOpenLogsItsReasonOnce) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("no-such-tty");
+    QProcess holder;
+    holder.start(SERIAL_PORT_HOLDER, {QString::fromStdString(pty.Path())});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "open");
+    struct Case {
+        const char* name;
+        QString device;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing device", missing, "No such file"},
+        {"held by another program", QString::fromStdString(pty.Path()), "dialout group"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::StorePortDevice(1, c.device);
+        WarningCatcher reports;
+        EXPECT_FALSE(port->SetPortOpen(true));
+        port->ReopenIfLost();
+        ASSERT_EQ(reports.All().size(), 1u);
+        ASSERT_EQ(reports.Lines().size(), 1u);
+        const std::string line = reports.Lines()[0];
+        EXPECT_NE(line.find(c.device.toStdString()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(line, port->LastError());
+    }
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));
 }

@@ -38,7 +38,7 @@ TEST(DeviceModelTest, SSPAAnswersEveryQueryAndNothingElse) {
                           {"CT?", "CT=120W C-BAND"},
                           {"CV?", "CV=7734M-02 V6.0"},
                           {"CH?", "CH=Tesk-2"},
-                          {"CP?", "CP=HPND-4005"},
+                          {"CP?", "CP=TRV-PD17"},
                           {"U?", "U=@"},
                           {"TX?", "TX=1"},
                           {"CS?", "CS=ON"},

@@ -2,12 +2,12 @@
 
 #include "link/Frame.h"
 #include "tests/sim/SimTestSupport.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -43,12 +43,6 @@ protected:
     Simulator simulator;
     std::unique_ptr<PtyClient> client;
 };
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
-}
 
 TEST_F(SimulatorTest, AnswersTheTypeQueryWithAFramedReply) {
     ASSERT_TRUE(client->Send("{@CT?6}"));
@@ -202,9 +196,9 @@ TEST_F(SimulatorTest, WaitForCommandsTellsWhetherTheFramesCame) {
 TEST_F(SimulatorTest, IdleServingSleepsEvenAfterTheProgramHasClosedThePort) {
     EXPECT_EQ(Ask("CT?"), kTypeReply);
     client.reset(); // a closed slave is where a careless reader spins on hang-ups
-    const double before = ProcessCpuSeconds();
+    const double before = test::CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(ProcessCpuSeconds() - before, 0.15); // a spinning thread would use all 0.3 s
+    EXPECT_LT(test::CpuSeconds() - before, 0.15); // a spinning thread would use all 0.3 s
 
     client = std::make_unique<PtyClient>(simulator.PortPath());
     EXPECT_EQ(Ask("CT?"), kTypeReply);

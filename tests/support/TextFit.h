@@ -13,6 +13,12 @@
 
 namespace test {
 
+// The control's object name, else its class.
+inline QString ControlName(const QWidget* control) {
+    return control->objectName().isEmpty() ? QString(control->metaObject()->className())
+                                           : control->objectName();
+}
+
 // One line per clipped text: the control's name, the text and both widths in pixels.
 inline QStringList ClippedTexts(const QWidget& window) {
     QStringList clipped;
@@ -20,7 +26,7 @@ inline QStringList ClippedTexts(const QWidget& window) {
         if (!widgets::TextFits(control, control->font(), text)) {
             const QFontMetricsF metrics(control->font(), control);
             clipped << QString("%1 \"%2\": %3 px in %4 px")
-                           .arg(control->objectName(), text)
+                           .arg(ControlName(control), text)
                            .arg(metrics.horizontalAdvance(text))
                            .arg(widgets::TextRoom(control, control->font()).value_or(-1));
         }
@@ -34,7 +40,7 @@ inline QStringList ClippedTexts(const QWidget& window) {
             const QRect last = tabs->count() ? tabs->tabRect(tabs->count() - 1) : QRect();
             if (last.right() >= tabs->width()) {
                 clipped << QString("%1: tabs %2 px in %3 px")
-                               .arg(tabs->objectName())
+                               .arg(ControlName(tabs))
                                .arg(last.right() + 1)
                                .arg(tabs->width());
             }

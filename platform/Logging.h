@@ -1,0 +1,14 @@
+#pragma once
+
+// The program's own logging categories. Reports go to stderr through Qt's message handler;
+// a category can be silenced or widened with QT_LOGGING_RULES ("teroval.serialport.info=false").
+
+#include <QLoggingCategory>
+
+namespace platform {
+
+// "teroval.serialport": why a port could not be opened, a port that failed and was closed, a
+// lost port that came back.
+Q_DECLARE_LOGGING_CATEGORY(SerialPortLog)
+
+} // namespace platform

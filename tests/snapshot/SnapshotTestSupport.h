@@ -1,0 +1,212 @@
+#pragma once
+
+// What the snapshot tests share: a reader of snapshot files written here from the file's rules
+// (as the tools that check them read them), a memory sink that can fail, and a device link on
+// the scripted port and virtual time whose replies come from the simulated device.
+
+#include "link/Frame.h"
+#include "link/SSPA_Public.h"
+#include "platform/FakeCounter.h"
+#include "platform/FakeSerialPort.h"
+#include "sim/DeviceModel.h"
+#include "snapshot/SnapshotSink.h"
+#include "snapshot/SnapshotWriters.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snaptest {
+
+inline constexpr const char* kMarker = "#ERROR: FILE MAY BE INCOMPLETE";
+
+// The check character over a line's 79 characters.
+inline char CheckOf(std::string_view text) {
+    unsigned sum = 0;
+    for (unsigned char c : text) {
+        sum += c;
+    }
+    const unsigned b = sum % 256;
+    return static_cast<char>(((b % 64) ^ (b / 64)) + 32);
+}
+
+struct ReadFile {
+    std::vector<std::string> Texts;    // each line's text, its trailing blanks removed
+    std::vector<std::string> Problems; // what does not check, one entry a line
+    bool EndMarker = false;            // the last line is the end marker
+};
+
+// Reads a file's bytes as a checking tool does: lines ended by CR LF, 80 characters each with
+// the check character last, but for the end marker, which may only stand last.
+inline ReadFile Read(const std::string& bytes) {
+    ReadFile file;
+    std::size_t at = 0;
+    int number = 0;
+    while (at < bytes.size()) {
+        ++number;
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            file.Problems.push_back("line " + std::to_string(number) + ": no CR LF at the end");
+            break;
+        }
+        const std::string line = bytes.substr(at, end - at);
+        at = end + 2;
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            file.Problems.push_back("line " + std::to_string(number) + ": a stray CR or LF");
+        }
+        if (line == kMarker) {
+            if (at != bytes.size()) {
+                file.Problems.push_back("line " + std::to_string(number) + ": marker not last");
+            }
+            file.EndMarker = true;
+            continue;
+        }
+        if (line.size() != 80) {
+            file.Problems.push_back("line " + std::to_string(number) + ": " +
+                                    std::to_string(line.size()) + " characters");
+            continue;
+        }
+        if (line[79] != CheckOf(std::string_view(line).substr(0, 79))) {
+            file.Problems.push_back("line " + std::to_string(number) + ": check character");
+        }
+        std::string text = line.substr(0, 79);
+        text.erase(text.find_last_not_of(' ') + 1);
+        file.Texts.push_back(text);
+    }
+    return file;
+}
+
+// The bytes of a file of these line texts, by the file's rules.
+inline std::string FileOf(const std::vector<std::string>& texts, bool endMarker = false) {
+    std::string bytes;
+    for (const std::string& text : texts) {
+        std::string line = text.substr(0, 79);
+        line.resize(79, ' ');
+        bytes += line + CheckOf(line) + "\r\n";
+    }
+    if (endMarker) {
+        bytes += std::string(kMarker) + "\r\n";
+    }
+    return bytes;
+}
+
+// Test texts are written in UTF-8; the file holds Windows-1252 ("°" is one byte).
+inline std::string Bytes(const char* utf8) {
+    return QString::fromUtf8(utf8).toLatin1().toStdString();
+}
+inline std::vector<std::string> Bytes(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> texts;
+    for (const char* text : utf8) {
+        texts.push_back(Bytes(text));
+    }
+    return texts;
+}
+
+inline std::string FileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll().toStdString();
+}
+
+class MemorySink : public snapshot::SnapshotSink {
+public:
+    bool Open() override {
+        ++Opens;
+        if (OpenFails) {
+            return false;
+        }
+        open_ = true;
+        Bytes.clear();
+        return true;
+    }
+    bool WriteLine(std::string_view bytes) override {
+        if (!open_) {
+            return false;
+        }
+        if (++Lines == FailAtLine) {
+            return false;
+        }
+        Bytes.append(bytes);
+        Bytes += "\r\n";
+        return true;
+    }
+    bool Close() override {
+        if (!open_) {
+            return false;
+        }
+        open_ = false;
+        ++Closes;
+        return !CloseFails;
+    }
+
+    std::string Bytes;
+    bool OpenFails = false;
+    bool CloseFails = false;
+    int FailAtLine = 0; // counted from 1; 0 never
+    int Lines = 0;
+    int Opens = 0;
+    int Closes = 0;
+
+private:
+    bool open_ = false;
+};
+
+// The device link on a scripted port and virtual time, answered by a simulated device: whole
+// files are written in no real time, even from a device that has stopped answering.
+class SimulatedLink {
+public:
+    explicit SimulatedLink(const sim::DeviceIdentity& identity = {}) : Model(identity) {
+        SSPA_Public::ResetSharedState();
+        SSPA_Public::RS232 = true;
+        Port.SetPortOpen(true);
+        SSPA_Public::AttachPort(&Port);
+        Port.SetResponder([this](const std::string& written) { return Answer(written); });
+    }
+    ~SimulatedLink() {
+        SSPA_Public::AttachPort(nullptr);
+        SSPA_Public::ResetSharedState();
+    }
+    SimulatedLink(const SimulatedLink&) = delete;
+    SimulatedLink& operator=(const SimulatedLink&) = delete;
+
+    // Every command that reached the device, retries included.
+    std::vector<std::string> Commands;
+    // The device says nothing to the commands for which this holds.
+    std::function<bool(const std::string& command)> Silent;
+    // Runs for each command before the device answers it.
+    std::function<void(const std::string& command)> OnCommand;
+
+    platform::FakeCounter Counter{1'000'000'000, 1'000};
+    platform::ScopedTestCounter Installed{Counter};
+    platform::FakeSerialPort Port{Counter};
+    sim::DeviceModel Model;
+
+private:
+    std::string Answer(const std::string& written) {
+        if (written.size() < 4 || written.front() != '{') {
+            return {};
+        }
+        const std::string command = written.substr(2, written.size() - 4);
+        Commands.push_back(command);
+        if (OnCommand) {
+            OnCommand(command);
+        }
+        if (Silent && Silent(command)) {
+            return {};
+        }
+        const auto reply = Model.Handle(command);
+        return reply ? SSPA_Public::BuildFrame(Model.Address(), *reply) : std::string();
+    }
+};
+
+inline QDateTime TestTime() {
+    return QDateTime(QDate(2026, 12, 18), QTime(14, 3, 9));
+}
+
+} // namespace snaptest
