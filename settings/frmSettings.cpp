@@ -99,7 +99,7 @@ void frmSettings::BuildControls() {
         label->setEnabled(false);
         return label;
     };
-    const auto readout = [](QWidget* parent, const char* name, const char* widest) {
+    const auto readout = [](QWidget* parent, const char* name, const QStringList& widest) {
         auto* label = Named(new QLabel(parent), name);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
@@ -109,7 +109,7 @@ void frmSettings::BuildControls() {
         widgets::SetWidestText(label, widest);
         return label;
     };
-    const auto box = [](QWidget* parent, const char* name, int length, const char* widest) {
+    const auto box = [](QWidget* parent, const char* name, int length, const QStringList& widest) {
         auto* entry = Named(new EntryBox(parent), name);
         entry->SetMaxTypedLength(length);
         entry->setEnabled(false);
@@ -152,15 +152,15 @@ void frmSettings::BuildControls() {
     optTxOther = option(fraTransceiver, "optTxOther", "Generic");
     fraThresholds = frame(fraStandard, "fraThresholds", "&RF Level Thresholds");
     lblRFMin = caption(fraThresholds, "lblRFMin", "Minimum (dBm):");
-    txtRFMin = box(fraThresholds, "txtRFMin", 6, "100.0");
+    txtRFMin = box(fraThresholds, "txtRFMin", 6, {"100.0", "D"});
     updwnRFMin = spin(fraThresholds, "updwnRFMin", -5, 1000, 5);
     lblRFMax = caption(fraThresholds, "lblRFMax", "Maximum (dBm):");
-    txtRFMax = box(fraThresholds, "txtRFMax", 6, "100.0");
+    txtRFMax = box(fraThresholds, "txtRFMax", 6, {"100.0", "D"});
     updwnRFMax = spin(fraThresholds, "updwnRFMax", -5, 1000, 5);
     fraReflectedThreshold =
         frame(fraStandard, "fraReflectedThreshold", "Reflected RF &Level Threshold");
     lblReflectedMax = caption(fraReflectedThreshold, "lblReflectedMax", "Maximum (dBm):");
-    txtReflectedMax = box(fraReflectedThreshold, "txtReflectedMax", 6, "100.0");
+    txtReflectedMax = box(fraReflectedThreshold, "txtReflectedMax", 6, {"100.0", "D"});
     updwnReflectedMax = spin(fraReflectedThreshold, "updwnReflectedMax", -5, 1000, 5);
     fraZelmConfig = frame(fraStandard, "fraZelmConfig", "C&onfiguration");
     optZelm_11 = option(fraZelmConfig, "optZelm_11", "1:1");
@@ -174,7 +174,7 @@ void frmSettings::BuildControls() {
     fraAddress = frame(fraStandard, "fraAddress", "SSPA &Address");
     fraAddress->setEnabled(false); // until the device has told its address
     lblSSPAAddress = caption(fraAddress, "lblSSPAAddress", "Address:");
-    txtSSPAAddress = box(fraAddress, "txtSSPAAddress", 3, "31");
+    txtSSPAAddress = box(fraAddress, "txtSSPAAddress", 3, {"31", "20"});
     updwnSSPAAddress = spin(fraAddress, "updwnSSPAAddress", 0, 31, 1);
 
     fraAdvanced = page("fraAdvanced");
@@ -201,33 +201,33 @@ void frmSettings::BuildControls() {
     fraFactory = page("fraFactory");
     fraRFTable = frame(fraFactory, "fraRFTable", "&RF Level Table");
     lblRFLev = caption(fraRFTable, "lblRFLev", "Level (dBm):");
-    lblRFLevel = readout(fraRFTable, "lblRFLevel", "255");
+    lblRFLevel = readout(fraRFTable, "lblRFLevel", {"255", "D"});
     lblRFVolts = caption(fraRFTable, "lblRFVolts", "Sensor Level (V):");
-    txtRFVolts = box(fraRFTable, "txtRFVolts", 5, "15.00");
+    txtRFVolts = box(fraRFTable, "txtRFVolts", 5, {"15.00", "D"});
     lblScrollRFLevel = caption(fraRFTable, "lblScrollRFLevel", "Scroll Table:");
     updwnRFLevel = spin(fraRFTable, "updwnRFLevel", 0, settings::kRFLevelPoints - 1, 1);
     txtRFLevelPoint = counter(fraRFTable, "txtRFLevelPoint", "26 of 26");
     fraTCPoints = frame(fraFactory, "fraTCPoints", "S&ystem Temperature Comp Points");
     lblTCComp = caption(fraTCPoints, "lblTCComp", "Compensation (dBm):");
-    txtTCComp = box(fraTCPoints, "txtTCComp", 6, "-10.00");
+    txtTCComp = box(fraTCPoints, "txtTCComp", 6, {"-10.00", "10.00", "D"});
     lblTCTemp = caption(fraTCPoints, "lblTCTemp", degrees);
-    txtTCTemp = box(fraTCPoints, "txtTCTemp", 5, "-50");
+    txtTCTemp = box(fraTCPoints, "txtTCTemp", 5, {"-50", "125"});
     lblScrollTempComp = caption(fraTCPoints, "lblScrollTempComp", "Scroll Table:");
     updwnTempComp = spin(fraTCPoints, "updwnTempComp", 0, settings::kTempCompPoints - 1, 1);
     txtTempCompPoint = counter(fraTCPoints, "txtTempCompPoint", "8 of 8");
     fraPINTable = frame(fraFactory, "fraPINTable", "&PiN Diode Table");
     lblPiNLev = caption(fraPINTable, "lblPiNLev", "Atten Level (dBm):");
-    lblPiNLevel = readout(fraPINTable, "lblPiNLevel", "40");
+    lblPiNLevel = readout(fraPINTable, "lblPiNLevel", {"40"});
     lblPiNDAC = caption(fraPINTable, "lblPiNDAC", "DAC Value (0-255):");
-    txtPiNDAC = box(fraPINTable, "txtPiNDAC", 3, "255");
+    txtPiNDAC = box(fraPINTable, "txtPiNDAC", 3, {"255", "D"});
     lblScrollPiNLevel = caption(fraPINTable, "lblScrollPiNLevel", "Scroll Table:");
     updwnPiNLevel = spin(fraPINTable, "updwnPiNLevel", 0, settings::kPiNPoints - 1, 1);
     txtPiNLevelPoint = counter(fraPINTable, "txtPiNLevelPoint", "41 of 41");
     fraRFTCPoints = frame(fraFactory, "fraRFTCPoints", "RF &Level Temperature Comp Points");
     lblRFTCComp = caption(fraRFTCPoints, "lblRFTCComp", "Compensation (dBm):");
-    txtRFTCComp = box(fraRFTCPoints, "txtRFTCComp", 6, "-10.00");
+    txtRFTCComp = box(fraRFTCPoints, "txtRFTCComp", 6, {"-10.00", "10.00", "D"});
     lblRFTCTemp = caption(fraRFTCPoints, "lblRFTCTemp", degrees);
-    txtRFTCTemp = box(fraRFTCPoints, "txtRFTCTemp", 5, "-50");
+    txtRFTCTemp = box(fraRFTCPoints, "txtRFTCTemp", 5, {"-50", "125"});
     lblScrollRFTempComp = caption(fraRFTCPoints, "lblScrollRFTempComp", "Scroll Table:");
     updwnRFTempComp = spin(fraRFTCPoints, "updwnRFTempComp", 0, settings::kRFTempCompPoints - 1, 1);
     txtRFTempCompPoint = counter(fraRFTCPoints, "txtRFTempCompPoint", "3 of 3");

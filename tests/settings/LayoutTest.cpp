@@ -4,7 +4,10 @@
 #include "SettingsFixture.h"
 
 #include "tests/support/TextFit.h"
+#include "widgets/DesignFace.h"
 #include "widgets/TextFit.h"
+
+#include <QFontDatabase>
 
 #include <QTest>
 
@@ -237,3 +240,72 @@ TEST_F(SettingsTest, NoSizeBreaksTheLayout) {
     })});
     EXPECT_EQ(stepsRun, 1u);
 }
+
+namespace {
+
+struct TextsCase {
+    const char* name;
+    sim::DeviceIdentity identity;
+    bool designFace; // the program's face, else the widest of a stock Debian
+};
+
+void PrintTo(const TextsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryText : public SettingsTest, public ::testing::WithParamInterface<TextsCase> {
+protected:
+    void TearDown() override {
+        SettingsTest::TearDown();
+        QApplication::setFont(applicationFont_);
+    }
+
+private:
+    QFont applicationFont_ = QApplication::font();
+};
+
+} // namespace
+
+// Every text readable on every page, for each kind of device, at the main window's start size
+// and maximised on a small and a large screen, with the widest values the device can show.
+TEST_P(EveryText, FitsItsControlAtEverySize) {
+    if (GetParam().designFace) {
+        if (!QFontDatabase::hasFamily("Liberation Sans")) {
+            GTEST_SKIP() << "Liberation Sans is not installed (scripts/deps installs it)";
+        }
+        QApplication::setFont(widgets::DesignFont(QApplication::font()));
+    }
+    StartDevice(GetParam().identity, [](sim::DeviceModel& d) {
+        sim::DeviceState& s = d.State();
+        s.T1 = 100;
+        s.T2.reset();
+        s.Address = 0;
+        s.RFLevelTable[0] = {255, 15, true};
+        s.SystemTempComp[0] = {-99, -10.25};
+        s.RFTempComp[0] = {-99, -10.25};
+        s.PiNTable[0] = 255;
+    });
+    Open({LoadEnded(), Do("sizes", [&] {
+              for (const QSize size : {QSize(640, 480), QSize(800, 600), QSize(1920, 1080)}) {
+                  frm->setFixedSize(size);
+                  QCoreApplication::processEvents();
+                  for (int tab : {1, 2, 3}) {
+                      frm->tabSettings->Bar()->setCurrentIndex(tab - 1);
+                      EXPECT_EQ(test::ClippedTexts(*frm), QStringList())
+                          << size.width() << " x " << size.height() << ", tab " << tab;
+                  }
+              }
+          })});
+    EXPECT_EQ(stepsRun, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, EveryText,
+    ::testing::Values(
+        TextsCase{"Newest", Sspa("240W C-BAND", "7734M-02 V6.10", "Tesk-2"), false},
+        TextsCase{"Reflected", Sspa("60W C-BAND", "7734M-02 V6.0", "Vorlix-4"), false},
+        TextsCase{"Older", Sspa("40W K-BAND", "7734M-02 V5.12", "Halm"), false},
+        TextsCase{"Controller", sim::DeviceIdentity::Controller(), false},
+        TextsCase{"NewestInTheDesignFace", Sspa("240W C-BAND", "7734M-02 V6.10", "Tesk-2"), true},
+        TextsCase{"ControllerInTheDesignFace", sim::DeviceIdentity::Controller(), true}),
+    [](const auto& info) { return std::string(info.param.name); });
