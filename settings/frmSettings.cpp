@@ -380,7 +380,7 @@ bool frmSettings::Form_Load() {
     }
 
     std::string reply;
-    if (SendCommand("CT?", reply, 3, 20, "CT=")) {
+    if (SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
         const QString device = Latin1(ValueText(reply, 3));
         if (controller) {
             setWindowTitle("Redundancy Controller Settings: Connected to " + device);

@@ -22,11 +22,10 @@ using widgets::Select;
 namespace {
 
 constexpr double kStepWaitSeconds = 0.05;
-constexpr uint8_t kAttempts = 3;
 
 bool Ask(const std::string& command, uint8_t longest, const std::string& expected,
          std::string& reply) {
-    return SendCommand(command, reply, kAttempts, longest, expected);
+    return SendCommand(command, reply, kCommandAttempts, longest, expected);
 }
 
 bool Has(std::string_view text, std::string_view part) {
@@ -74,13 +73,13 @@ void frmSettings::LoadDeviceSettings() {
     if (StillOpen(opening)) {
         std::string reply;
         bool goOn = true;
-        if (Ask("CV?", 20, "CV=", reply)) {
+        if (Ask("CV?", kReplyChars, "CV=", reply)) {
             EnableGroup(Group::FirmwareVersion);
             lblFirmwareVersion->setText(Latin1(ValueText(reply, 3)));
         }
         goOn = StepClose(opening);
         if (goOn) {
-            if (Ask("U?", 15, "U=", reply)) {
+            if (Ask("U?", kShortReplyChars, "U=", reply)) {
                 // An empty or impossible address moves nothing and leaves the group disabled.
                 if (const auto address = AddressFromReply(ValueText(reply, 2))) {
                     EnableGroup(Group::Address);
@@ -104,7 +103,7 @@ void frmSettings::LoadDeviceSettings() {
 
 bool frmSettings::LoadController(int opening) {
     std::string reply;
-    if (Ask("CM?", 20, "CM=", reply)) {
+    if (Ask("CM?", kReplyChars, "CM=", reply)) {
         const std::string_view v = ValueText(reply, 2);
         if (Has(v, "1")) {
             Select(optZelm_11);
@@ -118,7 +117,7 @@ bool frmSettings::LoadController(int opening) {
     if (optZelm_12->isChecked()) {
         SetControlsEnabled({fraZelmPriority}, true);
         SetControlsShown({fraZelmPriority}, true);
-        if (Ask("CP?", 20, "CP=", reply)) {
+        if (Ask("CP?", kReplyChars, "CP=", reply)) {
             const std::string_view v = ValueText(reply, 2);
             if (Has(v, "N")) {
                 Select(optZelmNone);
@@ -147,7 +146,7 @@ bool frmSettings::LoadSSPA(int opening) {
     if (classOne) {
         EnableGroup(Group::HardwarePlatform);
         lblHWPlatform->setText("Halm/Tiso");
-    } else if (Ask("CH?", 20, "CH=", reply)) {
+    } else if (Ask("CH?", kReplyChars, "CH=", reply)) {
         EnableGroup(Group::HardwarePlatform);
         lblHWPlatform->setText(Latin1(ValueText(reply, 3)));
     }
@@ -156,7 +155,7 @@ bool frmSettings::LoadSSPA(int opening) {
     }
 
     if (!classOne && HardwarePlatform == 2) {
-        if (Ask("TX?", 15, "TX=", reply)) {
+        if (Ask("TX?", kShortReplyChars, "TX=", reply)) {
             EnableGroup(Group::Transceiver);
             Select(Has(ValueText(reply, 3), "1") ? optTxMarvane : optTxOther);
         }
@@ -179,7 +178,7 @@ bool frmSettings::LoadSSPA(int opening) {
         {"T2?", "T2=", Group::MaximumRF, updwnRFMax, &frmSettings::updwnRFMax_Change},
     };
     for (const auto& t : thresholds) {
-        if (Ask(t.command, 20, t.expected, reply)) {
+        if (Ask(t.command, kReplyChars, t.expected, reply)) {
             EnableGroup(t.group);
             SetAndShow(t.spin, ThresholdTenths(ValueText(reply, 3)), t.show, this);
         }
@@ -191,7 +190,7 @@ bool frmSettings::LoadSSPA(int opening) {
     const bool reflected =
         HardwarePlatform == 4 && DeviceType >= CBand60W && DeviceType <= CBand240W;
     if (reflected) {
-        if (Ask("T3?", 20, "T3=", reply)) {
+        if (Ask("T3?", kReplyChars, "T3=", reply)) {
             EnableGroup(Group::ReflectedRF);
             SetControlsShown(
                 {fraReflectedThreshold, lblReflectedMax, txtReflectedMax, updwnReflectedMax}, true);
@@ -223,7 +222,7 @@ bool frmSettings::LoadSSPA(int opening) {
         {"CX?", "CX=", &frmSettings::AuxSenseLoaded, Group::AuxSense, "LOW", optAuxLow, optAuxHigh},
     };
     for (const auto& c : choices) {
-        if (Ask(c.command, 20, c.expected, reply)) {
+        if (Ask(c.command, kReplyChars, c.expected, reply)) {
             this->*c.loaded = true;
             EnableGroup(c.group);
             Select(Has(reply, c.word) ? c.ifWord : c.otherwise);
@@ -233,7 +232,7 @@ bool frmSettings::LoadSSPA(int opening) {
         }
     }
 
-    if (Ask("S?", 20, "S=", reply)) {
+    if (Ask("S?", kReplyChars, "S=", reply)) {
         const std::string_view letters = ValueText(reply, 2);
         TempCompLoaded = true;
         EnableGroup(Group::TempComp);
@@ -280,7 +279,7 @@ bool frmSettings::LoadSSPA(int opening) {
 
     SetControlsEnabled({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, false);
     SetControlsShown({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, false);
-    if (FirmwareClass == 3 && HardwarePlatform == 2 && Ask("CF?", 20, "CF=", reply)) {
+    if (FirmwareClass == 3 && HardwarePlatform == 2 && Ask("CF?", kReplyChars, "CF=", reply)) {
         FanControlLoaded = true;
         SetControlsShown({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, true);
         EnableGroup(Group::FanControl);
@@ -316,7 +315,7 @@ bool frmSettings::LoadRFTempCompTable(int opening) {
     const bool read = LoadPoints(opening, kRFTempCompPoints, [this](int i) {
         const std::string name = TablePointName("RT", i + 1);
         std::string reply;
-        if (Ask(name + "?", 20, name, reply)) {
+        if (Ask(name + "?", kReplyChars, name, reply)) {
             ReadTempCompPoint(ValueText(reply, 4), RFTempCompTable[size_t(i)]);
         }
     });
@@ -335,13 +334,13 @@ bool frmSettings::LoadTempCompTable(int opening) {
         if (FirmwareClass == 1) {
             // addressed by its fixed temperature: "H-050?" ... "H+125?"
             const std::string name = ClassOnePointName(i);
-            if (Ask(name + "?", 15, name, reply)) {
+            if (Ask(name + "?", kShortReplyChars, name, reply)) {
                 ReadClassOneTempCompPoint(reply, i, TempCompTable[size_t(i)]);
             }
             return;
         }
         const std::string name = TablePointName("H", i + 1);
-        if (Ask(name + "?", 20, name, reply)) {
+        if (Ask(name + "?", kReplyChars, name, reply)) {
             ReadTempCompPoint(ValueText(reply, 3), TempCompTable[size_t(i)]);
         }
     });
@@ -359,7 +358,7 @@ bool frmSettings::LoadRFLevelTable(int opening) {
     const bool read = LoadPoints(opening, kRFLevelPoints, [this](int i) {
         const std::string name = TablePointName("R", i);
         std::string reply;
-        if (Ask(name + "?", 20, name + "=", reply)) {
+        if (Ask(name + "?", kReplyChars, name + "=", reply)) {
             ReadRFLevelPoint(ValueText(reply, 4), RFLevelTable[size_t(i)]);
         }
     });
@@ -382,7 +381,7 @@ bool frmSettings::LoadPiNTable(int opening) {
     const bool read = LoadPoints(opening, kPiNPoints, [this](int i) {
         const std::string name = TablePointName("P", i);
         std::string reply;
-        if (Ask(name + "?", 20, name + "=", reply)) {
+        if (Ask(name + "?", kReplyChars, name + "=", reply)) {
             ReadPiNPoint(ValueText(reply, 4), i, PiNTable[size_t(i)]);
         }
     });

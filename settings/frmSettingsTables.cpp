@@ -17,6 +17,8 @@ using namespace settings;
 
 namespace {
 
+constexpr double kQueryPauseSeconds = 0.05;
+
 char DecimalPoint() {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 128 ? char(point.at(0).unicode()) : '.';
@@ -58,9 +60,10 @@ void frmSettings::updwnPiNLevel_Change() {
     txtPiNLevelPoint->setText(Counter(updwnPiNLevel, kPiNPoints));
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
-        SpinWait(0.05);
+        SpinWait(kQueryPauseSeconds);
         std::string reply;
-        SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, 3, 20, "P");
+        SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, kCommandAttempts,
+                    kReplyChars, "P");
     }
 }
 
