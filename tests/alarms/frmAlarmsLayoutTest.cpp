@@ -5,31 +5,13 @@
 #include "AlarmsFixture.h"
 
 #include "tests/support/TextFit.h"
+#include "tests/support/Twips.h"
 #include "widgets/Frame.h"
 #include "widgets/TextFit.h"
 
 #include <QLabel>
 
-namespace {
-
-// [numerator / denominator x base], ties to even.
-int F(int64_t numerator, int64_t denominator, int base) {
-    const int64_t product = numerator * base;
-    const int64_t q = product / denominator;
-    const int64_t r = product % denominator;
-    if (2 * r > denominator || (2 * r == denominator && q % 2 != 0)) {
-        return int(q + 1);
-    }
-    return int(q);
-}
-int Px(int twips) {
-    return F(1, 15, twips);
-}
-QRect Rect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(left + width) - Px(left), Px(top + height) - Px(top));
-}
-
-} // namespace
+using namespace test;
 
 class AlarmsLayoutTest : public AlarmsTest {
 protected:

@@ -4,6 +4,7 @@
 #include "ConsoleFixture.h"
 
 #include "tests/support/TextFit.h"
+#include "tests/support/Twips.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
@@ -13,29 +14,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-namespace {
-
-int64_t Even(int64_t numerator, int64_t denominator) {
-    const int64_t q = numerator / denominator;
-    const int64_t r = numerator % denominator;
-    if (2 * r > denominator || (2 * r == denominator && q % 2 != 0)) {
-        return q + 1;
-    }
-    return q;
-}
-// [thousandths/1000 x base]
-int T(int thousandths, int base) {
-    return int(Even(int64_t(thousandths) * base, 1000));
-}
-int Px(int twips) {
-    return int(Even(twips, 15));
-}
-// Edges in pixels, so that controls that meet in twips meet on the screen.
-QRect Rect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(left + width) - Px(left), Px(top + height) - Px(top));
-}
-
-} // namespace
+using namespace test;
 
 class LayoutTest : public ConsoleTest {
 protected:

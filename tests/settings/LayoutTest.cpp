@@ -4,35 +4,18 @@
 #include "SettingsFixture.h"
 
 #include "tests/support/TextFit.h"
+#include "tests/support/Twips.h"
 #include "widgets/DesignFace.h"
 #include "widgets/TextFit.h"
 
 #include <QFontDatabase>
-
 #include <QTest>
 
 using namespace settingstest;
+using namespace test;
 
 namespace {
 
-int64_t Even(int64_t numerator, int64_t denominator) {
-    const int64_t q = numerator / denominator;
-    const int64_t r = numerator % denominator;
-    if (2 * r > denominator || (2 * r == denominator && q % 2 != 0)) {
-        return q + 1;
-    }
-    return q;
-}
-// [thousandths/1000 x base]
-int T(int thousandths, int base) {
-    return int(Even(int64_t(thousandths) * base, 1000));
-}
-int Px(int twips) {
-    return int(Even(twips, 15));
-}
-QRect Rect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(left + width) - Px(left), Px(top + height) - Px(top));
-}
 // A spin button keeps its width and gets a height.
 QRect Spin(int left, int top, int height) {
     return QRect(Px(left), Px(top), 16, Px(height));
