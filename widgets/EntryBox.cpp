@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <algorithm>
+#include <cstring>
 
 namespace widgets {
 namespace {
@@ -90,6 +91,13 @@ int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
         return 188;
     default:
         return 0;
+    }
+}
+
+void AcceptOnly(int& keyAscii, const char* accepted) {
+    const bool listed = keyAscii > 0 && keyAscii < 128 && std::strchr(accepted, keyAscii);
+    if (keyAscii != kKeyBackspace && !listed) {
+        keyAscii = 0;
     }
 }
 
