@@ -308,9 +308,10 @@ private:
     bool SendPiNPoint();
     bool SendRFTempCompPoint();
     bool SendTempCompPoint();
-    // The compensation part of a temperature-compensation command from its box: "=D" or "="
-    // and the number; none when the box holds no number.
-    static std::optional<std::string> CompensationPart(const widgets::EntryBox* box);
+    // The compensation part of a temperature-compensation command from its box, which may
+    // still show the point's held value: "=D" or "=" and the number; none when the box holds no
+    // number.
+    static std::optional<std::string> CompensationPart(const widgets::EntryBox* box, float held);
     // "D" for a field that is off, else the value with the given decimals ("#0.0", "#0.00") and
     // the user's decimal point.
     static QString FieldText(float value, int decimals);

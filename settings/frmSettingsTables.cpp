@@ -89,8 +89,13 @@ void frmSettings::updwnTempComp_Change() {
 
 // ---- Writers, for the point on show ----
 
-std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox* box) {
+// The box shows a stored compensation to one decimal, so a box the operator has not entered a
+// compensation into sends the point's own value: a new temperature must not round it.
+std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox* box, float held) {
     const QString text = box->text();
+    if (text == FieldText(held, 1)) {
+        return Off(held) ? "=D" : "=" + SignedNumberText(held);
+    }
     if (text.contains('D', Qt::CaseInsensitive)) {
         return "=D";
     }
@@ -143,7 +148,7 @@ bool frmSettings::SendPiNPoint() {
 bool frmSettings::SendRFTempCompPoint() {
     const auto i = size_t(updwnRFTempComp->Value());
     const std::string name = TablePointName("RT", int(i) + 1);
-    const auto comp = CompensationPart(txtRFTCComp);
+    const auto comp = CompensationPart(txtRFTCComp, RFTempCompTable[i].Comp);
     if (!comp) {
         return false;
     }
@@ -165,7 +170,7 @@ bool frmSettings::SendRFTempCompPoint() {
 // temperature box.
 bool frmSettings::SendTempCompPoint() {
     const auto i = size_t(updwnTempComp->Value());
-    const auto comp = CompensationPart(txtTCComp);
+    const auto comp = CompensationPart(txtTCComp, TempCompTable[i].Comp);
     if (!comp) {
         return false;
     }

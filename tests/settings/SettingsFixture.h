@@ -263,6 +263,9 @@ protected:
         ShowPageOf(box);
         QTest::mouseClick(box, Qt::LeftButton);
         box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        }
         QTest::keyClicks(box, text);
         if (key != Qt::Key_unknown) {
             QTest::keyClick(box, key);
