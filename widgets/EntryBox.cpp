@@ -122,7 +122,9 @@ bool EntryBox::Type(int keyAscii) {
         return true;
     }
     if (keyAscii == kKeyBackspace) {
-        backspace();
+        if (!isReadOnly()) { // QLineEdit's backspace() would delete all the same
+            backspace();
+        }
         return true;
     }
     if (keyAscii < 32 || keyAscii == 127 || keyAscii > 0xFFFF ||
