@@ -1142,22 +1142,8 @@ void frmMain::updwnConnectAddress_Change() {
     WriteOption("ConnectAddress", text);
 }
 
-// Up and Down arrows step a spin button within its bounds; true when a step was taken.
-static bool StepByArrow(SpinButton* spin, int keyCode) {
-    const int value = spin->Value();
-    if (keyCode == kKeyCodeDown && value > spin->Min()) {
-        spin->SetValue(std::max(spin->Min(), value - spin->Increment()));
-        return true;
-    }
-    if (keyCode == kKeyCodeUp && value < spin->Max()) {
-        spin->SetValue(std::min(spin->Max(), value + spin->Increment()));
-        return true;
-    }
-    return false;
-}
-
 void frmMain::txtConnectAddress_KeyDown(int KeyCode) {
-    StepByArrow(updwnConnectAddress, KeyCode);
+    widgets::StepByArrowKey(*updwnConnectAddress, KeyCode);
 }
 
 void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
@@ -1180,8 +1166,8 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
         } else {
             updwnConnectAddress->SetValue(value);
         }
-    } else if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != kKeyBackspace) {
-        KeyAscii = 0;
+    } else {
+        widgets::AcceptOnly(KeyAscii, "0123456789");
     }
 }
 
@@ -1190,7 +1176,7 @@ void frmMain::updwnGainAdjust_Change() {
 }
 
 void frmMain::txtGainAdjust_KeyDown(int KeyCode) {
-    if (StepByArrow(updwnGainAdjust, KeyCode)) {
+    if (widgets::StepByArrowKey(*updwnGainAdjust, KeyCode)) {
         SendGainAdjust();
     }
 }
@@ -1201,19 +1187,16 @@ void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
     } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
-        const auto number = ParseTypedNumber(txtGainAdjust->text());
-        const double tenths = number ? std::nearbyint(double(float(*number)) * 10.0) : std::nan("");
-        if (!number || !(tenths >= std::numeric_limits<int16_t>::min() &&
-                         tenths <= std::numeric_limits<int16_t>::max())) {
+        const auto tenths = TypedTenths(txtGainAdjust->text());
+        if (!tenths) {
             updwnGainAdjust_Change();
             return;
         }
-        updwnGainAdjust->SetValue(int(std::clamp(tenths, -200.0, 0.0)));
+        updwnGainAdjust->SetValue(std::clamp(*tenths, -200, 0));
         updwnGainAdjust_Change();
         SendGainAdjust();
-    } else if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != '.' && KeyAscii != ',' &&
-               KeyAscii != kKeyBackspace && KeyAscii != '-') {
-        KeyAscii = 0;
+    } else {
+        widgets::AcceptOnly(KeyAscii, "0123456789.,-");
     }
 }
 

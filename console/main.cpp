@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     main.AlarmsWindow = &alarms;
     frmSaveSnapshot snapshot(&main);
     main.SnapshotWindow = &snapshot;
-    // its threshold and address boxes read like the main window's RF level
-    frmSettings settings(&main, main.lblRFLevel);
+    // its threshold and address boxes read like the main window's RF level; an address change
+    // moves the connection address too
+    frmSettings settings(&main, main.lblRFLevel, main.updwnConnectAddress);
     main.SettingsWindow = &settings;
     frmOptions options(&main);
     main.OptionsWindow = &options;

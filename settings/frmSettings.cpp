@@ -47,11 +47,12 @@ QString Latin1(std::string_view text) {
 
 } // namespace
 
-frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource)
+frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
+                         widgets::SpinButton* connectAddress)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      owner_(owner), entryFontSource_(entryFontSource) {
+      owner_(owner), entryFontSource_(entryFontSource), connectAddress_(connectAddress) {
     setObjectName("frmSettings");
     setSizeGripEnabled(false);
     tmrStartLoad.setSingleShot(true);
@@ -277,9 +278,7 @@ void frmSettings::ConnectHandlers() {
     connect(cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
     connect(tabSettings, &settings::TabStrip::Click, this, [this] { tabSettings_Click(); });
 
-    // The spin buttons show their value; the threshold and address boxes show it again on Esc
-    // and when the operator leaves them. The senders (focus, Enter, arrow keys, mouse-up) and
-    // the table writers connect here too.
+    // The spin buttons show their value or table point.
     const struct {
         SpinButton* spin;
         void (frmSettings::*show)();
@@ -296,24 +295,8 @@ void frmSettings::ConnectHandlers() {
     for (const auto& d : displays) {
         connect(d.spin, &SpinButton::Change, this, [this, show = d.show] { (this->*show)(); });
     }
-    const struct {
-        EntryBox* box;
-        void (frmSettings::*show)();
-    } redisplays[] = {
-        {txtRFMin, &frmSettings::updwnRFMin_Change},
-        {txtRFMax, &frmSettings::updwnRFMax_Change},
-        {txtReflectedMax, &frmSettings::updwnReflectedMax_Change},
-        {txtSSPAAddress, &frmSettings::updwnSSPAAddress_Change},
-    };
-    for (const auto& r : redisplays) {
-        connect(r.box, &EntryBox::KeyPress, this, [this, show = r.show](int& keyAscii) {
-            if (keyAscii == widgets::kKeyEscape) {
-                keyAscii = 0;
-                (this->*show)();
-            }
-        });
-        connect(r.box, &EntryBox::LostFocus, this, [this, show = r.show] { (this->*show)(); });
-    }
+    ConnectWriters();
+    ConnectEntry();
 }
 
 // ---- Lifecycle ----

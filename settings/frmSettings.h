@@ -7,8 +7,9 @@
 //
 // The class is split by concern: frmSettings.cpp (controls and lifecycle), frmSettingsLoad.cpp
 // (the load sequence), frmSettingsEnable.cpp (edit lock, tab pages, group enabling),
-// frmSettingsLayout.cpp (layout), frmSettingsTables.cpp (the tables' display),
-// frmSettingsEntry.cpp (the threshold and address boxes).
+// frmSettingsLayout.cpp (layout), frmSettingsWriters.cpp (the option groups, thresholds and
+// address change), frmSettingsTables.cpp (the tables' display and point writers),
+// frmSettingsEntry.cpp (numeric entry in the boxes and spin buttons).
 
 #include "settings/SettingsReplies.h"
 #include "widgets/LaunchedWindow.h"
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -42,8 +45,10 @@ class frmSettings : public QDialog, public widgets::LaunchedWindow {
 public:
     // owner: the main window, whose rectangle the window takes. entryFontSource: the control
     // whose font size the threshold and address boxes take (the main window's RF-level
-    // readout); without one they take the fitted size.
-    explicit frmSettings(QWidget* owner, const QWidget* entryFontSource = nullptr);
+    // readout); without one they take the fitted size. connectAddress: the main window's
+    // connection address, which an address change sets (its Change applies and stores it).
+    explicit frmSettings(QWidget* owner, const QWidget* entryFontSource = nullptr,
+                         widgets::SpinButton* connectAddress = nullptr);
     ~frmSettings() override;
 
     // widgets::LaunchedWindow
@@ -255,6 +260,10 @@ private:
     bool LoadTempCompTable(int opening);
     bool LoadRFLevelTable(int opening);
     bool LoadPiNTable(int opening);
+    // The choices the status letters and the priority letter name, as the load and the
+    // writers show them; a group the letters name nothing of stays as it is (but the beeper).
+    void ShowStatusLetters(std::string_view letters);
+    void SelectPriority(std::string_view value);
     // Sets a spin button and shows its box, also when the value did not change.
     static void SetAndShow(widgets::SpinButton* spin, int value, void (frmSettings::*show)(),
                            frmSettings* window);
@@ -271,11 +280,58 @@ private:
     // Layout (frmSettingsLayout.cpp).
     void Form_Resize();
 
+    // Setting writers (frmSettingsWriters.cpp). Each sends one setting and shows the device's
+    // echo; a failed exchange closes the window. None yields but SendControllerConfig's 1:2
+    // course.
+    void ConnectWriters();
+    bool SendSetting(const std::string& command, uint8_t longest, const std::string& expected,
+                     std::string& reply);
+    void SendChoice(const std::string& prefix, char letter, uint8_t longest, bool wholeReply,
+                    const char* word, widgets::OptionButton* ifWord,
+                    widgets::OptionButton* otherwise);
+    void SendControllerConfig(char Letter);
+    void SendControllerPriority(char Letter);
+    void SendStatusSetting(char Letter);
+    void SendConverterType(char Letter);
+    void SendAmpShutdown(char Letter);
+    void SendFanControl(char Letter);
+    void SendAuxAlarmSense(char Letter);
+    void SendAlarmStyle(char Letter);
+    void SendThreshold(const std::string& Which);
+    void SendAddressChange();
+    void StoreConnectAddress(int address);
+    void optModeMaint_GotFocus();
+
+    // Table writers (frmSettingsTables.cpp), for the point on show. False when the window has
+    // closed or the echo could not be read (nothing stored; the caller shows the point again).
+    bool SendRFLevelPoint(float Volts);
+    bool SendPiNPoint();
+    bool SendRFTempCompPoint();
+    bool SendTempCompPoint();
+    // The compensation part of a temperature-compensation command from its box, which may
+    // still show the point's held value: "=D" or "=" and the number; none when the box holds no
+    // number.
+    static std::optional<std::string> CompensationPart(const widgets::EntryBox* box, float held);
+    // "D" for a field that is off, else the value with the given decimals ("#0.0", "#0.00") and
+    // the user's decimal point.
+    static QString FieldText(float value, int decimals);
+
     // Numeric entry (frmSettingsEntry.cpp).
+    void ConnectEntry();
     void ShowThreshold(widgets::SpinButton* spin, widgets::EntryBox* box);
+    void EnterThreshold(widgets::SpinButton* spin, widgets::EntryBox* box, const char* which,
+                        void (frmSettings::*show)());
+    void txtSSPAAddress_Enter();
+    void txtPiNDAC_Enter();
+    void txtRFVolts_Enter();
+    void EnterCompensation(widgets::EntryBox* box, bool (frmSettings::*writer)(),
+                           void (frmSettings::*show)());
+    void EnterTemperature(widgets::EntryBox* box, bool (frmSettings::*writer)(),
+                          void (frmSettings::*show)());
 
     QWidget* owner_;
     const QWidget* entryFontSource_;
+    QPointer<widgets::SpinButton> connectAddress_;
     QPointer<QWidget> client_; // holds every control of the opening
     QSize laidOut_;            // the client size of the last layout pass
     QPoint pageOrigin_;        // the tab strip's client area as the layout read it

@@ -38,6 +38,49 @@ QString Latin1(std::string_view text) {
 
 } // namespace
 
+void frmSettings::ShowStatusLetters(std::string_view letters) {
+    switch (TempCompFromStatus(letters)) {
+    case TempCompChoice::On:
+        Select(optTempCompOn);
+        break;
+    case TempCompChoice::Off:
+        Select(optTempCompOff);
+        break;
+    case TempCompChoice::Max:
+        Select(optTempCompMax);
+        break;
+    case TempCompChoice::Min:
+        Select(optTempCompMin);
+        break;
+    case TempCompChoice::None:
+        break;
+    }
+    switch (ModeFromStatus(letters)) {
+    case ModeChoice::Online:
+        Select(optModeOnline);
+        break;
+    case ModeChoice::Standby:
+        Select(optModeStandby);
+        break;
+    case ModeChoice::Maint:
+        Select(optModeMaint);
+        break;
+    case ModeChoice::None:
+        break;
+    }
+    Select(BeeperOnFromStatus(letters) ? optBeeperOn : optBeeperOff);
+}
+
+void frmSettings::SelectPriority(std::string_view value) {
+    if (Has(value, "N")) {
+        Select(optZelmNone);
+    } else if (Has(value, "A")) {
+        Select(optZelmPathA);
+    } else if (Has(value, "B")) {
+        Select(optZelmPathB);
+    }
+}
+
 void frmSettings::SetAndShow(widgets::SpinButton* spin, int value, void (frmSettings::*show)(),
                              frmSettings* window) {
     const int held = std::clamp(value, spin->Min(), spin->Max());
@@ -118,14 +161,7 @@ bool frmSettings::LoadController(int opening) {
         SetControlsEnabled({fraZelmPriority}, true);
         SetControlsShown({fraZelmPriority}, true);
         if (Ask("CP?", kReplyChars, "CP=", reply)) {
-            const std::string_view v = ValueText(reply, 2);
-            if (Has(v, "N")) {
-                Select(optZelmNone);
-            } else if (Has(v, "A")) {
-                Select(optZelmPathA);
-            } else if (Has(v, "B")) {
-                Select(optZelmPathB);
-            }
+            SelectPriority(ValueText(reply, 2));
         }
         if (!StepClose(opening)) {
             return false;
@@ -233,45 +269,15 @@ bool frmSettings::LoadSSPA(int opening) {
     }
 
     if (Ask("S?", kReplyChars, "S=", reply)) {
-        const std::string_view letters = ValueText(reply, 2);
         TempCompLoaded = true;
         EnableGroup(Group::TempComp);
-        switch (TempCompFromStatus(letters)) {
-        case TempCompChoice::On:
-            Select(optTempCompOn);
-            break;
-        case TempCompChoice::Off:
-            Select(optTempCompOff);
-            break;
-        case TempCompChoice::Max:
-            Select(optTempCompMax);
-            break;
-        case TempCompChoice::Min:
-            Select(optTempCompMin);
-            break;
-        case TempCompChoice::None:
-            break;
-        }
         ModeLoaded = true;
         EnableGroup(Group::Mode);
         EnableGroup(Group::ModeMaint);
-        switch (ModeFromStatus(letters)) {
-        case ModeChoice::Online:
-            Select(optModeOnline);
-            break;
-        case ModeChoice::Standby:
-            Select(optModeStandby);
-            break;
-        case ModeChoice::Maint:
-            Select(optModeMaint);
-            break;
-        case ModeChoice::None:
-            break;
-        }
         SetControlsShown({fraBeeper, optBeeperOn, optBeeperOff}, HardwarePlatform == 2);
         BeeperLoaded = true;
         EnableGroup(Group::Beeper);
-        Select(BeeperOnFromStatus(letters) ? optBeeperOn : optBeeperOff);
+        ShowStatusLetters(ValueText(reply, 2));
     }
     if (!StepClose(opening)) {
         return false;

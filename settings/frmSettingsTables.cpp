@@ -1,11 +1,14 @@
-// The four calibration tables as the window shows them: one point of each at a time, chosen by
-// its spin button, from the window's copy of the table.
+// The four calibration tables as the window shows them, one point of each at a time chosen by
+// its spin button, and their writers. The window's copy of a table changes only by the device's
+// echo of a point: a point is shown again from the copy after every write, and an echo the
+// window cannot read stores nothing.
 
 #include "settings/frmSettings.h"
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "widgets/EntryBox.h"
+#include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 
@@ -17,7 +20,7 @@ using namespace settings;
 
 namespace {
 
-constexpr double kQueryPauseSeconds = 0.05;
+constexpr double kGapSeconds = 0.05;
 
 char DecimalPoint() {
     const QString point = QLocale().decimalPoint();
@@ -28,16 +31,12 @@ bool Off(float value) {
     return value == float(kPointOff);
 }
 
-// "D" for a field that is off, else the value with the given decimals ("#0.0", "#0.00").
-QString FieldText(float value, int decimals) {
-    if (Off(value)) {
-        return "D";
-    }
-    return QString::fromStdString(FormatNumber(double(value), decimals, true, DecimalPoint()));
-}
-
 QString WholeFieldText(int16_t value) {
     return value == kPointOff ? QString("D") : QString::number(value);
+}
+
+std::string Latin1(const QString& text) {
+    return text.toLatin1().toStdString();
 }
 
 QString Counter(const widgets::SpinButton* spin, int points) {
@@ -45,6 +44,13 @@ QString Counter(const widgets::SpinButton* spin, int points) {
 }
 
 } // namespace
+
+QString frmSettings::FieldText(float value, int decimals) {
+    if (Off(value)) {
+        return "D";
+    }
+    return QString::fromStdString(FormatNumber(double(value), decimals, true, DecimalPoint()));
+}
 
 void frmSettings::updwnRFLevel_Change() {
     const RFLevelPoint& point = RFLevelTable[size_t(updwnRFLevel->Value())];
@@ -60,7 +66,7 @@ void frmSettings::updwnPiNLevel_Change() {
     txtPiNLevelPoint->setText(Counter(updwnPiNLevel, kPiNPoints));
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
-        SpinWait(kQueryPauseSeconds);
+        SpinWait(kGapSeconds);
         std::string reply;
         SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, kCommandAttempts,
                     kReplyChars, "P");
@@ -79,4 +85,119 @@ void frmSettings::updwnTempComp_Change() {
     txtTCComp->setText(FieldText(point.Comp, 1));
     txtTCTemp->setText(QString::number(point.Temp));
     txtTempCompPoint->setText(Counter(updwnTempComp, kTempCompPoints));
+}
+
+// ---- Writers, for the point on show ----
+
+// The box shows a stored compensation to one decimal, so a box the operator has not entered a
+// compensation into sends the point's own value: a new temperature must not round it.
+std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox* box, float held) {
+    const QString text = box->text();
+    if (text == FieldText(held, 1)) {
+        return Off(held) ? "=D" : "=" + SignedNumberText(held);
+    }
+    if (text.contains('D', Qt::CaseInsensitive)) {
+        return "=D";
+    }
+    const auto number = ParseTypedNumber(text);
+    if (!number) {
+        return std::nullopt;
+    }
+    return "=" + SignedNumberText(float(*number));
+}
+
+bool frmSettings::SendRFLevelPoint(float Volts) {
+    const auto i = size_t(updwnRFLevel->Value());
+    const std::string name = TablePointName("R", int(i));
+    const std::string command =
+        name + (Off(Volts) ? std::string("=D") : "=" + SignedNumberText(Volts));
+    std::string reply;
+    if (!SendSetting(command, kReplyChars, name + "=", reply)) {
+        return false;
+    }
+    RFLevelPoint echoed = RFLevelTable[i];
+    if (!ReadRFLevelPoint(ValueText(reply, 4), echoed)) {
+        return false;
+    }
+    RFLevelTable[i] = echoed;
+    updwnRFLevel_Change();
+    SpinWait(kGapSeconds);
+    return true;
+}
+
+// The DAC goes out as the box shows it ("007" as typed).
+bool frmSettings::SendPiNPoint() {
+    const auto i = size_t(updwnPiNLevel->Value());
+    const std::string name = TablePointName("P", int(i));
+    std::string reply;
+    if (!SendSetting(name + "=" + Latin1(txtPiNDAC->text()), kReplyChars, name + "=", reply)) {
+        return false;
+    }
+    PiNPoint echoed = PiNTable[i];
+    if (!ReadPiNPoint(ValueText(reply, 4), int(i), echoed)) {
+        return false;
+    }
+    PiNTable[i] = echoed;
+    updwnPiNLevel_Change();
+    SpinWait(kGapSeconds);
+    return true;
+}
+
+// "RT02.25=-1.5": the temperature as its box shows it. The echo may name the point without a
+// temperature ("RT02=D"), so the reply needs only the point's name, as in the load.
+bool frmSettings::SendRFTempCompPoint() {
+    const auto i = size_t(updwnRFTempComp->Value());
+    const std::string name = TablePointName("RT", int(i) + 1);
+    const auto comp = CompensationPart(txtRFTCComp, RFTempCompTable[i].Comp);
+    if (!comp) {
+        return false;
+    }
+    std::string reply;
+    if (!SendSetting(name + "." + Latin1(txtRFTCTemp->text()) + *comp, kReplyChars, name, reply)) {
+        return false;
+    }
+    TempCompPoint echoed = RFTempCompTable[i];
+    if (!ReadTempCompPoint(ValueText(reply, name.size()), echoed)) {
+        return false;
+    }
+    RFTempCompTable[i] = echoed;
+    updwnRFTempComp_Change();
+    SpinWait(kGapSeconds);
+    return true;
+}
+
+// Firmware below 6.0 names its points by their fixed temperatures ("H+025=1.5") and ignores the
+// temperature box.
+bool frmSettings::SendTempCompPoint() {
+    const auto i = size_t(updwnTempComp->Value());
+    const auto comp = CompensationPart(txtTCComp, TempCompTable[i].Comp);
+    if (!comp) {
+        return false;
+    }
+    std::string reply;
+    TempCompPoint echoed = TempCompTable[i];
+    if (FirmwareClass == 1) {
+        if (!SendSetting(ClassOnePointName(int(i)) + *comp, kShortReplyChars,
+                         ClassOneWriteExpected(int(i)), reply)) {
+            return false;
+        }
+        if (!ReadClassOneTempCompPoint(reply, int(i), echoed)) {
+            // an echo without its compensation leaves the compensation as it was
+            echoed = TempCompTable[i];
+            echoed.Temp = int16_t(ClassOneTemperature(int(i)));
+        }
+    } else {
+        const std::string name = TablePointName("H", int(i) + 1);
+        if (!SendSetting(name + "." + Latin1(txtTCTemp->text()) + *comp, kReplyChars, name,
+                         reply)) {
+            return false;
+        }
+        if (!ReadTempCompPoint(ValueText(reply, name.size()), echoed)) {
+            return false;
+        }
+    }
+    TempCompTable[i] = echoed;
+    updwnTempComp_Change();
+    SpinWait(kGapSeconds);
+    return true;
 }

@@ -20,12 +20,16 @@ const char* const kControlHelp =
                          type firmware platform pin (text, may be empty)
                          shutdown on|off  style latching|fleeting  aux high|low
                          fan on|off  converter 1|0
+                         zero on|off (also answer frames sent to address 0)
                          mode A|M  config 1|2  priority N|A|B  online DIGITS|none
                          patha 1|2|?  pathb 3|2|?
   point NAME VALUES    a calibration-table point: R05 LEVEL VOLTS, P07 DAC, RT02 TEMP COMP,
                        H03 TEMP COMP (H03 COMP leaves the temperature, as firmware below 6.0
                        has); D for a DAC or compensation switched off, "off" for the whole
                        point (RT and H points then without a temperature)
+  refuse NAME          decline every write of NAME (S U CS T1 R03 RT02 H+025 ...): the
+                       device keeps its value and echoes it
+  accept NAME          undo refuse for NAME ("accept *" for all)
   reply CMD TEXT       answer CMD with TEXT from now on (e.g. "reply CM? CM=7")
   ignore CMD           never answer CMD
   answer CMD           undo reply/ignore for CMD ("answer *" for all)
@@ -163,7 +167,8 @@ ControlResult SetValue(DeviceModel& device, const std::string& name, const std::
         {"style", &DeviceState::AlarmLatching, "latching", "fleeting"},
         {"aux", &DeviceState::AuxActiveHigh, "high", "low"},
         {"fan", &DeviceState::FanThermal, "on", "off"},
-        {"converter", &DeviceState::MakerConverter, "1", "0"}};
+        {"converter", &DeviceState::MakerConverter, "1", "0"},
+        {"zero", &DeviceState::AnswersAddressZero, "on", "off"}};
     for (const Word& word : kWords) {
         if (name == word.name) {
             if (value != word.yes && value != word.no) {
@@ -406,6 +411,22 @@ ControlResult RunControlLine(Simulator& simulator, const std::string& line) {
                 d.ClearOverrides();
             } else {
                 d.RemoveOverride(command);
+            }
+        });
+        return Done();
+    }
+    if (verb == "refuse" || verb == "accept") {
+        const std::string item = TakeWord(rest);
+        if (item.empty() || !rest.empty()) {
+            return Refused("which setting?");
+        }
+        simulator.WithDevice([&](DeviceModel& d) {
+            if (verb == "refuse") {
+                d.RefuseSetting(item);
+            } else if (item == "*") {
+                d.AcceptAllSettings();
+            } else {
+                d.AcceptSetting(item);
             }
         });
         return Done();

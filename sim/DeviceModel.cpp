@@ -222,6 +222,10 @@ std::optional<std::string> DeviceModel::Handle(const std::string& command) {
         }
         return Query(name);
     }
+    // "RT02.25" and "H03.-10" write the points "RT02" and "H03"
+    if (const std::string item = name.substr(0, name.find('.')); refused_.count(item) != 0) {
+        return Query(item);
+    }
     std::string echoName = name;
     if (!Write(name, command.substr(mark + 1), echoName)) {
         return std::nullopt;
@@ -335,6 +339,18 @@ void DeviceModel::RemoveOverride(const std::string& command) {
 
 void DeviceModel::ClearOverrides() {
     overrides_.clear();
+}
+
+void DeviceModel::RefuseSetting(const std::string& item) {
+    refused_.insert(item);
+}
+
+void DeviceModel::AcceptSetting(const std::string& item) {
+    refused_.erase(item);
+}
+
+void DeviceModel::AcceptAllSettings() {
+    refused_.clear();
 }
 
 std::optional<std::string> DeviceModel::Query(const std::string& name) const {

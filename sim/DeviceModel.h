@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace sim {
@@ -85,6 +86,10 @@ struct DeviceState {
     char PathB = '3'; // 3 2 ?
 
     std::array<AlarmFlags, 26> Alarms;
+
+    // Also answers frames sent to address 0, from its own address, as a unit that takes 0 for
+    // "whoever is on the line" does.
+    bool AnswersAddressZero = false;
 };
 
 // Firmware class of a label by the program's rule: the number at the character before the
@@ -133,6 +138,12 @@ public:
     void RemoveOverride(const std::string& command);
     void ClearOverrides();
 
+    // The device declines every write of an item ("S", "U", "CS", "T1", "R03", "RT02",
+    // "H+025"): it keeps what it holds and echoes that, as under remote lockout.
+    void RefuseSetting(const std::string& item);
+    void AcceptSetting(const std::string& item);
+    void AcceptAllSettings();
+
     // One step of slow drift of the readings around the values at the first step.
     void Drift(std::mt19937& random);
 
@@ -145,6 +156,7 @@ private:
 
     DeviceState state_;
     std::map<std::string, std::optional<std::string>> overrides_;
+    std::set<std::string> refused_;
     std::optional<DeviceState> driftBase_;
 };
 

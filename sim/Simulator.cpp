@@ -79,6 +79,12 @@ std::string LinkTarget(const std::string& path) {
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
+// Whether a device takes a frame with this address character.
+bool Addressed(const DeviceModel& device, char addressChar) {
+    return addressChar == SSPA_Public::AddressChar(device.Address()) ||
+           (addressChar == SSPA_Public::AddressChar(0) && device.State().AnswersAddressZero);
+}
+
 } // namespace
 
 Simulator::Simulator(DeviceModel model) : model_(std::move(model)) {}
@@ -203,6 +209,12 @@ bool Simulator::WaitForCommands(std::size_t count, int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     return logChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                 [&] { return log_.size() >= count; });
+}
+
+int Simulator::AddDevice(DeviceModel model) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    others_.push_back(std::move(model));
+    return static_cast<int>(others_.size()) - 1;
 }
 
 void Simulator::SetFault(Fault fault, int frames) {
@@ -389,7 +401,7 @@ void Simulator::ProcessFrame(const std::string& raw) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const int address = model_.Address();
-        entry.Accepted = checkOk && raw[1] == SSPA_Public::AddressChar(address);
+        entry.Accepted = checkOk && Addressed(model_, raw[1]);
         if (entry.Accepted) {
             bool hit[kFaultCount];
             for (int i = 0; i < kFaultCount; ++i) {
@@ -418,6 +430,16 @@ void Simulator::ProcessFrame(const std::string& raw) {
             }
             if (has(Fault::SlowReply)) {
                 due += slowDelay_;
+            }
+        }
+        for (DeviceModel& other : others_) {
+            if (!checkOk || !Addressed(other, raw[1])) {
+                continue;
+            }
+            entry.Accepted = true;
+            const int from = other.Address(); // before an address change moves it
+            if (const auto reply = other.Handle(entry.Command)) {
+                entry.Reply += SSPA_Public::BuildFrame(from, *reply);
             }
         }
         log_.push_back(entry);

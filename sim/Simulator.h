@@ -33,7 +33,7 @@ inline constexpr int kUntilCleared = -1;
 struct ReceivedFrame {
     std::string Raw;     // the bytes from "{" to "}"
     std::string Command; // between the address character and the check character
-    bool Accepted;       // at this device's address with a valid check character
+    bool Accepted;       // at a device's address with a valid check character
     std::string Reply;   // the bytes sent in answer (empty: none)
 };
 
@@ -73,6 +73,14 @@ public:
         return std::forward<F>(f)(model_);
     }
 
+    // Another device on the same line, answering frames to its own address; returns its index
+    // for WithOtherDevice. Faults hit only the first device. Safe to call while serving.
+    int AddDevice(DeviceModel model);
+    template <class F> auto WithOtherDevice(int index, F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::forward<F>(f)(others_.at(static_cast<std::size_t>(index)));
+    }
+
     // Every frame received, in order, accepted or not.
     std::vector<ReceivedFrame> ReceivedCommands() const;
     // The command texts of the accepted frames only.
@@ -109,6 +117,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable logChanged_;
     DeviceModel model_;
+    std::deque<DeviceModel> others_; // a deque: a device added while serving moves none
     std::vector<ReceivedFrame> log_;
     int faultFrames_[kFaultCount] = {};
     std::chrono::milliseconds slowDelay_{2500};

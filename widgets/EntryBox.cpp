@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <algorithm>
+#include <cstring>
 
 namespace widgets {
 namespace {
@@ -93,6 +94,13 @@ int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
 }
 
+void AcceptOnly(int& keyAscii, const char* accepted) {
+    const bool listed = keyAscii > 0 && keyAscii < 128 && std::strchr(accepted, keyAscii);
+    if (keyAscii != kKeyBackspace && !listed) {
+        keyAscii = 0;
+    }
+}
+
 EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
     setAcceptDrops(false);
@@ -114,7 +122,9 @@ bool EntryBox::Type(int keyAscii) {
         return true;
     }
     if (keyAscii == kKeyBackspace) {
-        backspace();
+        if (!isReadOnly()) { // QLineEdit's backspace() would delete all the same
+            backspace();
+        }
         return true;
     }
     if (keyAscii < 32 || keyAscii == 127 || keyAscii > 0xFFFF ||

@@ -23,6 +23,10 @@ inline constexpr int kKeyEscape = 27;
 // 0 for a key without one.
 int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A numeric box's key filter: Backspace and the characters of accepted go on to the box; any
+// other character is discarded (keyAscii set to 0).
+void AcceptOnly(int& keyAscii, const char* accepted);
+
 class EntryBox : public QLineEdit {
     Q_OBJECT
 public:

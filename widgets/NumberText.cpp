@@ -1,6 +1,9 @@
 #include "widgets/NumberText.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 std::optional<double> ParseTypedNumber(const QString& text) {
     QString withPoint = text;
@@ -15,4 +18,17 @@ QString FormatTenths(int tenths, const QString& point) {
         .arg(magnitude / 10)
         .arg(point)
         .arg(magnitude % 10);
+}
+
+std::optional<int> TypedTenths(const QString& text) {
+    const auto number = ParseTypedNumber(text);
+    if (!number) {
+        return std::nullopt;
+    }
+    const double tenths = std::nearbyint(double(float(*number)) * 10.0);
+    if (!(tenths >= std::numeric_limits<int16_t>::min() &&
+          tenths <= std::numeric_limits<int16_t>::max())) {
+        return std::nullopt;
+    }
+    return int(tenths);
 }

@@ -19,3 +19,8 @@ std::optional<double> ParseTypedNumber(const QString& text);
 // Tenths shown with one decimal and at least one digit before the point ("#0.0"): -125 gives
 // "-12.5", -2 gives "-0.2", 0 gives "0.0".
 QString FormatTenths(int tenths, const QString& point);
+
+// A typed number in tenths, as the gain and threshold boxes take it: the number in single
+// precision times ten, to the nearest whole number (halves to even). None when the text is not a
+// number or the tenths lie outside the 16-bit signed range ("5000" in a box of tenths).
+std::optional<int> TypedTenths(const QString& text);

@@ -1,5 +1,7 @@
 #include "widgets/SpinButton.h"
 
+#include "widgets/EntryBox.h"
+
 #include <QMouseEvent>
 #include <QStyleOption>
 #include <QStylePainter>
@@ -167,6 +169,17 @@ void SpinButton::changeEvent(QEvent* event) {
 void SpinButton::hideEvent(QHideEvent* event) {
     StopRepeat();
     QWidget::hideEvent(event);
+}
+
+bool StepByArrowKey(SpinButton& spin, int keyCode) {
+    switch (keyCode) {
+    case kKeyCodeDown:
+        return spin.StepDown();
+    case kKeyCodeUp:
+        return spin.StepUp();
+    default:
+        return false;
+    }
 }
 
 } // namespace widgets

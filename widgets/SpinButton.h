@@ -62,4 +62,8 @@ private:
     QTimer repeat_;
 };
 
+// The Up and Down arrow keys of the paired box (key codes 38 and 40, as KeyCodeOf gives them)
+// step the spin button as its arrows do; true when the value changed. Other keys do nothing.
+bool StepByArrowKey(SpinButton& spin, int keyCode);
+
 } // namespace widgets

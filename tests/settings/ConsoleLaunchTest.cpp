@@ -14,7 +14,8 @@ class SettingsFromConsole : public ConsoleTest {
 protected:
     void OpenMain() {
         Load();
-        settings = std::make_unique<frmSettings>(frm.get(), frm->lblRFLevel);
+        settings =
+            std::make_unique<frmSettings>(frm.get(), frm->lblRFLevel, frm->updwnConnectAddress);
         frm->SettingsWindow = settings.get();
         QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }
@@ -119,4 +120,39 @@ TEST_F(SettingsFromConsole, AModelessWindowIsRaisedByTheLaunchersAndClosedByDisc
     EXPECT_FALSE(settings->isVisible());
     EXPECT_FALSE(SSPA_Public::SettingsWindowOpen);
     EXPECT_GT(SentCount(), loadEnd);
+}
+
+// An address change in the window moves the main window's connection address with it: shown,
+// stored, and the address the console polls once the window has closed.
+TEST_F(SettingsFromConsole, AnAddressChangeMovesTheConnection) {
+    StartDevice();
+    OpenMain();
+    size_t closed = 0;
+    Run({AfterCommands(4), ChooseSettings(), LoadEnded(1),
+         Do("a new address",
+            [&] {
+                widgets::EntryBox* box = settings->txtSSPAAddress;
+                box->setFocus(Qt::OtherFocusReason);
+                box->selectAll();
+                QTest::keyClicks(box, "9");
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(settings->IsOpen());
+                EXPECT_EQ(SSPA_Public::DeviceAddress, 9);
+                EXPECT_EQ(frm->updwnConnectAddress->Value(), 9);
+                EXPECT_EQ(frm->txtConnectAddress->text(), "9");
+                EXPECT_EQ(store.Read(SSPA_Public::ProgramTitle, "Properties", "ConnectAddress", ""),
+                          "9");
+                closed = SentCount();
+                QTest::mouseClick(settings->cmdExit, Qt::LeftButton);
+            }),
+         AfterCommands(3)});
+    EXPECT_EQ(stepsRun, 5u);
+    EXPECT_TRUE(messages.empty());
+    // the console polls the device at its new address
+    const std::vector<sim::ReceivedFrame> frames = sim->ReceivedCommands();
+    ASSERT_GT(frames.size(), closed);
+    for (size_t i = frames.size() - 3; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].Accepted);
+        EXPECT_EQ(frames[i].Raw[1], 'I') << frames[i].Raw;
+    }
 }

@@ -327,11 +327,14 @@ TEST_F(SettingsTest, NothingButTheOperatorGivesAnOptionTheFocus) {
     EXPECT_EQ(gotFocus, 0);
     EXPECT_TRUE(Settings().empty());
 
-    // The operator's click is the operator's: it shows nothing but what the device holds.
+    // The operator's click is the operator's: it sends, and shows nothing but what the device
+    // holds, here a device that keeps its converter.
     ASSERT_TRUE(frm->IsOpen());
+    sim->WithDevice([](sim::DeviceModel& d) { d.RefuseSetting("TX"); });
     QTest::mouseClick(frm->optTxOther, Qt::LeftButton, {},
                       QPoint(8, frm->optTxOther->height() / 2));
     EXPECT_EQ(gotFocus, 1);
+    EXPECT_EQ(Settings(), Commands{"TX=0"});
     EXPECT_TRUE(frm->optTxMarvane->isChecked());
     frm->CloseWindow();
 }

@@ -221,7 +221,8 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
               }
           })});
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(Settings().empty());
+    // only Enter in the address box sent, the address it holds (the device's own)
+    EXPECT_EQ(Settings(), (Commands{"U=@", "U=@"}));
 }
 
 // A tick that finds no heartbeat shows the window again modeless: the console's launcher goes

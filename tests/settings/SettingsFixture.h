@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -164,7 +165,11 @@ protected:
         QFont font = readout->font();
         font.setPointSizeF(11.25);
         readout->setFont(font);
-        frm = std::make_unique<frmSettings>(owner.get(), readout);
+        // the main window's connection address, which an address change moves
+        connectAddress = new widgets::SpinButton(owner.get());
+        connectAddress->SetMax(31);
+        connectAddress->SetValue(SSPA_Public::DeviceAddress);
+        frm = std::make_unique<frmSettings>(owner.get(), readout, connectAddress);
         QObject::connect(frm.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }
 
@@ -220,6 +225,64 @@ protected:
     }
 
     Commands Sent() const { return sim->ReceivedCommandTexts(); }
+    size_t Mark() const { return Sent().size(); }
+    Commands SentSince(size_t mark) const {
+        const Commands sent = Sent();
+        return mark < sent.size() ? Commands(sent.begin() + long(mark), sent.end()) : Commands{};
+    }
+
+    // The page that holds control in front, as the operator's click on its tab puts it.
+    void ShowPageOf(const QWidget* control) {
+        const QFrame* pages[] = {frm->fraStandard, frm->fraAdvanced, frm->fraFactory};
+        for (int tab = 1; tab <= 3; ++tab) {
+            if (pages[tab - 1]->isAncestorOf(control) && frm->tabSettings->SelectedIndex() != tab) {
+                QTabBar* bar = frm->tabSettings->Bar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab - 1).center());
+            }
+        }
+    }
+    // The focus on the tab strip, put there by code: nothing is sent.
+    void ParkFocus() {
+        widgets::ProgrammaticChange quiet;
+        frm->tabSettings->Bar()->setFocus(Qt::OtherFocusReason);
+    }
+    void Unlock() {
+        if (frm->SettingsLocked) {
+            ShowPageOf(frm->fraShutdown);
+            QTest::mouseClick(frm->cmdUnlock, Qt::LeftButton);
+        }
+    }
+    // The operator clicks an option button that does not have the focus.
+    void Click(widgets::OptionButton* button) {
+        ShowPageOf(button);
+        ParkFocus();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+    // The operator clicks into a box, types over its text and presses Enter (or the given key).
+    void Type(widgets::EntryBox* box, const QString& text, Qt::Key key = Qt::Key_Return) {
+        ShowPageOf(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(box, text);
+        if (key != Qt::Key_unknown) {
+            QTest::keyClick(box, key);
+        }
+    }
+    // Sets the device's answers for one case; Reset undoes them.
+    void WithDevice(const std::function<void(sim::DeviceModel&)>& change) {
+        if (change) {
+            sim->WithDevice([&](sim::DeviceModel& d) { change(d); });
+        }
+    }
+    void ResetDeviceAnswers() {
+        sim->WithDevice([](sim::DeviceModel& d) {
+            d.ClearOverrides();
+            d.AcceptAllSettings();
+        });
+    }
 
     // The frames that set something on the device.
     Commands Settings() const {
@@ -243,6 +306,7 @@ protected:
     std::unique_ptr<e2e::LinkedPort> link;
     std::unique_ptr<QWidget> owner;
     QLabel* readout = nullptr;
+    widgets::SpinButton* connectAddress = nullptr;
     std::unique_ptr<frmSettings> frm;
     std::vector<Message> messages;
     int loadsEnded = 0;

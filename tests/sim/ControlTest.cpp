@@ -89,6 +89,21 @@ TEST(ControlTest, LinesChangeTheController) {
                          });
 }
 
+TEST(ControlTest, RefuseAndAcceptSettings) {
+    Simulator simulator;
+    RunScript(simulator, {
+                             {"refuse CS", true, "CS=D", "CS=ON"},
+                             {"refuse R03", true, "R03=D", "R03=P23V0.65"},
+                             {"accept CS", true, "CS=D", "CS=OFF"},
+                             {"accept *", true, "R03=D", "R03=D"},
+                             {"refuse", false, nullptr, nullptr},
+                             {"refuse CS CF", false, nullptr, nullptr},
+                             {"set zero on", true, nullptr, nullptr},
+                             {"set zero maybe", false, nullptr, nullptr},
+                         });
+    EXPECT_TRUE(simulator.WithDevice([](DeviceModel& d) { return d.State().AnswersAddressZero; }));
+}
+
 TEST(ControlTest, FaultLines) {
     Simulator simulator;
     struct Case {

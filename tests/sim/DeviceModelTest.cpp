@@ -295,6 +295,43 @@ TEST(DeviceModelTest, RemoteLockoutIgnoresEverySettingAndEchoesTheCurrentValue) 
     }
 }
 
+// A refused setting keeps the value the device holds and echoes it, for that item alone, until
+// it is accepted again.
+TEST(DeviceModelTest, ARefusedSettingEchoesWhatTheDeviceKeeps) {
+    struct Case {
+        DeviceIdentity identity;
+        const char* item;
+        const char* write;
+        const char* echo;
+    };
+    const Case cases[] = {
+        {DeviceIdentity(), "S", "S=M", "S=OTCAR"},
+        {DeviceIdentity(), "U", "U=G", "U=@"},
+        {DeviceIdentity(), "CS", "CS=D", "CS=ON"},
+        {DeviceIdentity(), "T1", "T1=D", "T1=20.0"},
+        {DeviceIdentity(), "R03", "R03= 2.5", "R03=P23V0.65"},
+        {DeviceIdentity(), "RT02", "RT02.30= 1", "RT02.25=0.0"},
+        {DeviceIdentity(), "H03", "H03.-10=D", "H03.0=0.4"},
+        {WithFirmware("7734M-02 V5.12"), "H+025", "H+025= 1", "H+025=0.0"},
+        {DeviceIdentity::Controller(), "CM", "CM=1", "CM=2"},
+    };
+    for (const Case& c : cases) {
+        DeviceModel device(c.identity);
+        device.RefuseSetting(c.item);
+        EXPECT_EQ(device.Handle(c.write).value_or(""), c.echo) << c.write;
+        EXPECT_EQ(device.Handle(c.write).value_or(""), c.echo) << c.write;
+        device.AcceptSetting(c.item);
+        EXPECT_NE(device.Handle(c.write).value_or(""), c.echo) << c.write;
+    }
+    // other items are carried out meanwhile
+    DeviceModel device;
+    device.RefuseSetting("CS");
+    EXPECT_EQ(device.Handle("CF=D").value_or(""), "CF=OFF");
+    device.RefuseSetting("CF");
+    device.AcceptAllSettings();
+    EXPECT_EQ(device.Handle("CS=D").value_or(""), "CS=OFF");
+}
+
 TEST(DeviceModelTest, AddressChangeMovesTheDevice) {
     DeviceModel device;
     RunScript(device, {{"U=E", "U=E"}, {"U?", "U=E"}});

@@ -175,6 +175,30 @@ TEST_F(SimulatorTest, AddressChangeAnswersFromTheOldAddressThenMoves) {
     EXPECT_EQ(simulator.WithDevice([](DeviceModel& device) { return device.Address(); }), 5);
 }
 
+// Another device on the line answers its own frames; a device that answers address 0 does so
+// from its own address.
+TEST_F(SimulatorTest, MoreDevicesShareTheLine) {
+    const int other = simulator.AddDevice(DeviceModel(DeviceIdentity::Controller(3)));
+    EXPECT_EQ(Ask("CT?", 3), BuildFrame(3, "CT=Zelm RCU-12"));
+    EXPECT_EQ(Ask("CT?", 0), kTypeReply);
+    client->Send(BuildFrame(7, "CT?"));
+    EXPECT_EQ(Ask("U?", 3), BuildFrame(3, "U=C")); // nothing answered address 7
+
+    simulator.WithOtherDevice(other, [](DeviceModel& d) {
+        d.State().AnswersAddressZero = true;
+        d.State().Address = 4;
+    });
+    simulator.WithDevice([](DeviceModel& d) { d.State().Address = 5; });
+    EXPECT_EQ(Ask("U?", 0), BuildFrame(4, "U=D"));
+    EXPECT_EQ(Ask("U?", 5), BuildFrame(5, "U=E"));
+    // moved by its own address change, answering from the old address
+    EXPECT_EQ(Ask("U=F", 4), BuildFrame(4, "U=F"));
+    EXPECT_EQ(simulator.WithOtherDevice(other, [](DeviceModel& d) { return d.Address(); }), 6);
+    const std::vector<ReceivedFrame> log = simulator.ReceivedCommands();
+    EXPECT_TRUE(log[0].Accepted);
+    EXPECT_FALSE(log[2].Accepted); // address 7
+}
+
 TEST_F(SimulatorTest, TestsChangeTheDeviceWhileItServes) {
     EXPECT_EQ(Ask("A?"), BuildFrame(0, "A="));
     simulator.WithDevice([](DeviceModel& device) {

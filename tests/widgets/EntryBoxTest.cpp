@@ -108,6 +108,36 @@ TEST_F(EntryBoxTest, TheFilterDecidesWhatIsTyped) {
     EXPECT_EQ(box->text(), "1D2.");
 }
 
+TEST_F(EntryBoxTest, AReadOnlyBoxKeepsItsTextOnBackspace) {
+    box->setText("1 of 26");
+    box->setReadOnly(true);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "5");
+    EXPECT_EQ(box->text(), "1 of 26");
+}
+
+// The numeric boxes' filter: Backspace and the listed characters pass, nothing else.
+TEST(EntryBoxFilter, AcceptsBackspaceAndTheListedCharactersOnly) {
+    struct Case {
+        int keyAscii;
+        const char* accepted;
+        int passed;
+    };
+    const Case cases[] = {
+        {'7', "0123456789", '7'},   {kKeyBackspace, "0123456789", kKeyBackspace},
+        {'-', "0123456789", 0},     {'-', "0123456789-", '-'},
+        {',', "0123456789.,", ','}, {'d', "0123456789D", 0},
+        {0x00E9, "0123456789", 0},  {kKeyEnter, "0123456789", 0},
+        {' ', "0123456789", 0},
+    };
+    for (const Case& c : cases) {
+        int keyAscii = c.keyAscii;
+        AcceptOnly(keyAscii, c.accepted);
+        EXPECT_EQ(keyAscii, c.passed) << c.keyAscii << " in " << c.accepted;
+    }
+}
+
 TEST_F(EntryBoxTest, EnterAndEscapeAreConsumedInADialog) {
     QDialog dialog;
     auto* dialogBox = new EntryBox(&dialog);

@@ -51,4 +51,29 @@ TEST(NumberText, TenthsShowOneDecimalAndADigitBeforeThePoint) {
     }
 }
 
+// The gain's and the thresholds' typed tenths: single precision, halves to even, 16 bits.
+TEST(NumberText, TypedTenthsAreNearestInSixteenBits) {
+    struct Case {
+        const char* text;
+        std::optional<int> tenths;
+    };
+    const Case cases[] = {
+        {"12.34", 123},
+        {"12,25", 122},
+        {"-0.15", -2},
+        {"-0", 0},
+        {"2000", 20000},
+        {"3276.7", 32767},
+        {"3276.8", std::nullopt},
+        {"-3276.8", -32768},
+        {"5000", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1..2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TypedTenths(c.text), c.tenths) << '"' << c.text << '"';
+    }
+}
+
 } // namespace

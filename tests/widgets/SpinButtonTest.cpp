@@ -119,6 +119,27 @@ TEST(SpinButton, ChangesOnlyOnARealChangeAndHoldsTheBounds) {
          [](SpinButton& s) { return s.StepUp(); },
          4,
          1},
+        // the arrow keys of the paired box step as the arrows do
+        {"the Up arrow key stops at Max",
+         {-5, 1000, 5, 998},
+         [](SpinButton& s) { return StepByArrowKey(s, kKeyCodeUp); },
+         1000,
+         1},
+        {"the Down arrow key stops at Min",
+         {-5, 1000, 5, -3},
+         [](SpinButton& s) { return StepByArrowKey(s, kKeyCodeDown); },
+         -5,
+         1},
+        {"the Up arrow key at Max is no step",
+         {0, 31, 1, 31},
+         [](SpinButton& s) { return !StepByArrowKey(s, kKeyCodeUp); },
+         31,
+         0},
+        {"other keys do nothing",
+         {0, 31, 1, 7},
+         [](SpinButton& s) { return !StepByArrowKey(s, 37) && !StepByArrowKey(s, 39); },
+         7,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
