@@ -2,7 +2,6 @@
 
 #include "link/SSPA_Public.h"
 #include "options/OptionsIcon.h"
-#include "options/TabStrip.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 #include "widgets/Dialogs.h"
@@ -10,6 +9,7 @@
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
+#include "widgets/TabStrip.h"
 #include "widgets/TextFit.h"
 
 #include <QComboBox>
@@ -192,9 +192,7 @@ void frmOptions::BuildControls() {
         return l;
     };
 
-    tabOptions = Named(new options::TabStrip(this), "tabOptions");
-    tabOptions->AddTab("Co&mmunications");
-    tabOptions->AddTab("&General");
+    tabOptions = Named(new widgets::TabStrip({"Co&mmunications", "&General"}, this), "tabOptions");
 
     fraCommunications = page("fraCommunications");
     fraPort = Named(new widgets::Frame("&Port", fraCommunications), "fraPort");
@@ -254,15 +252,15 @@ void frmOptions::ConnectHandlers() {
         connect(opt485Control[index], &widgets::OptionButton::Click, this,
                 [this, index] { opt485Control_Click(index); });
     }
-    connect(tabOptions, &options::TabStrip::Click, this, [this] { tabOptions_Click(); });
+    connect(tabOptions, &widgets::TabStrip::Click, this, [this] { tabOptions_Click(); });
     fraPort->installEventFilter(this);
 }
 
 void frmOptions::SetTabOrder() {
     const std::vector<QWidget*> order = {
-        cmdOk,        cmdCancel,  tabOptions->Tabs(), cboPort,          optRS232,
-        optRS4xx,     cboSpeed,   cboDataBits,        cboParity,        cboStopBits,
-        optFlow[0],   optFlow[1], opt485Control[0],   opt485Control[1], optAudibleOn,
+        cmdOk,        cmdCancel,  tabOptions->Bar(), cboPort,          optRS232,
+        optRS4xx,     cboSpeed,   cboDataBits,       cboParity,        cboStopBits,
+        optFlow[0],   optFlow[1], opt485Control[0],  opt485Control[1], optAudibleOn,
         optAudibleOff};
     for (size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -401,7 +399,7 @@ void frmOptions::tabOptions_Click() {
 }
 
 void frmOptions::ShowSelectedPage() {
-    const bool general = tabOptions->SelectedIndex() == 1;
+    const bool general = tabOptions->SelectedIndex() == 2;
     QFrame* shown = general ? fraGeneral : fraCommunications;
     QFrame* other = general ? fraCommunications : fraGeneral;
     ProgrammaticChange change;

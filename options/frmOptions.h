@@ -18,11 +18,8 @@ class QPushButton;
 namespace widgets {
 class Frame;
 class OptionButton;
-} // namespace widgets
-
-namespace options {
 class TabStrip;
-}
+} // namespace widgets
 
 class frmOptions : public QDialog, public widgets::LaunchedWindow {
     Q_OBJECT
@@ -55,7 +52,7 @@ public:
     int RS485ControlChoice() const { return RS485ControlChoice_; }
 
     // Controls, by the names the operator's manual and the tests use; rebuilt at every opening.
-    options::TabStrip* tabOptions = nullptr;
+    widgets::TabStrip* tabOptions = nullptr;
     QFrame* fraCommunications = nullptr;
     QFrame* fraGeneral = nullptr;
     widgets::Frame* fraPort = nullptr;

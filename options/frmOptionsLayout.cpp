@@ -1,8 +1,8 @@
 // The options window's proportional layout: every measure a fraction of the window, of the tab
 // strip's client area or of a frame, in whole twips; one fitted font size for the controls.
 
-#include "options/TabStrip.h"
 #include "options/frmOptions.h"
+#include "widgets/TabStrip.h"
 
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"

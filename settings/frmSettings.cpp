@@ -5,7 +5,7 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
-#include "settings/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -143,7 +143,7 @@ void frmSettings::BuildControls() {
     };
 
     // Creation order is the keyboard order.
-    tabSettings = Named(new settings::TabStrip({"&Standard", "Ad&vanced", "&Factory"}, client),
+    tabSettings = Named(new widgets::TabStrip({"&Standard", "Ad&vanced", "&Factory"}, client),
                         "tabSettings");
     tabSettings->Bar()->setObjectName("tabSettingsBar");
 
@@ -276,7 +276,7 @@ void frmSettings::BuildControls() {
 void frmSettings::ConnectHandlers() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
-    connect(tabSettings, &settings::TabStrip::Click, this, [this] { tabSettings_Click(); });
+    connect(tabSettings, &widgets::TabStrip::Click, this, [this] { tabSettings_Click(); });
 
     // The spin buttons show their value or table point.
     const struct {

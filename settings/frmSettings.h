@@ -33,11 +33,8 @@ class EntryBox;
 class Frame;
 class OptionButton;
 class SpinButton;
-} // namespace widgets
-
-namespace settings {
 class TabStrip;
-}
+} // namespace widgets
 
 class frmSettings : public QDialog, public widgets::LaunchedWindow {
     Q_OBJECT
@@ -80,7 +77,7 @@ public:
     settings::RFTempCompPoints RFTempCompTable{};
 
     // Controls, by the names the operator's manual and the tests use. Rebuilt at every opening.
-    settings::TabStrip* tabSettings = nullptr;
+    widgets::TabStrip* tabSettings = nullptr;
     QFrame* fraStandard = nullptr;
     QFrame* fraAdvanced = nullptr;
     QFrame* fraFactory = nullptr;

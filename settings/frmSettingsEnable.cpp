@@ -5,7 +5,7 @@
 #include "settings/frmSettings.h"
 
 #include "link/SSPA_Public.h"
-#include "settings/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"

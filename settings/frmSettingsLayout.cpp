@@ -4,7 +4,7 @@
 
 #include "settings/frmSettings.h"
 
-#include "settings/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"

@@ -4,7 +4,7 @@
 // and a recording settings store.
 
 #include "link/SSPA_Public.h"
-#include "options/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "options/frmOptions.h"
 #include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
@@ -149,7 +149,7 @@ protected:
 
     // The operator clicks a tab.
     void ShowTab(int index) {
-        QTabBar* tabs = window->tabOptions->Tabs();
+        QTabBar* tabs = window->tabOptions->Bar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
 

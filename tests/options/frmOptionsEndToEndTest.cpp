@@ -4,7 +4,7 @@
 
 #include "console/frmMain.h"
 #include "link/SSPA_Public.h"
-#include "options/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "options/frmOptions.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
@@ -168,7 +168,7 @@ TEST_F(OptionsEndToEnd, OptionsChosenInTheWindowAreInForceAfterARestart) {
         Choose(w.cboStopBits, "2");
         w.optRS4xx->click();
         w.opt485Control[1]->click();
-        QTabBar* tabs = w.tabOptions->Tabs();
+        QTabBar* tabs = w.tabOptions->Bar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         w.optAudibleOff->click();
         w.cmdOk->click();

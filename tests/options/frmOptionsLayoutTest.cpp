@@ -139,17 +139,17 @@ TEST_F(LayoutTest, FitsOneFontSizeToRS4xx) {
 // Each pass shows the page of the tab the strip shows, whichever that is.
 TEST_F(LayoutTest, APassShowsTheSelectedTabsPage) {
     OpenAt({480, 360});
-    window->tabOptions->Tabs()->setCurrentIndex(1);
+    window->tabOptions->Bar()->setCurrentIndex(1);
     window->setFixedSize(500, 380);
     QApplication::processEvents();
-    EXPECT_EQ(window->tabOptions->SelectedIndex(), 1);
+    EXPECT_EQ(window->tabOptions->SelectedIndex(), 2);
     EXPECT_TRUE(widgets::OwnEnabled(window->fraGeneral));
     EXPECT_FALSE(window->fraGeneral->isHidden());
     EXPECT_FALSE(widgets::OwnEnabled(window->fraCommunications));
     EXPECT_TRUE(window->fraCommunications->isHidden());
     EXPECT_EQ(window->fraGeneral->pos(), window->fraCommunications->pos());
 
-    window->tabOptions->Tabs()->setCurrentIndex(0);
+    window->tabOptions->Bar()->setCurrentIndex(0);
     window->setFixedSize(480, 360);
     QApplication::processEvents();
     EXPECT_TRUE(widgets::OwnEnabled(window->fraCommunications));
@@ -164,7 +164,7 @@ TEST_F(LayoutTest, EveryTextFits) {
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         OpenAt(size);
         for (int tab : {0, 1}) {
-            window->tabOptions->Tabs()->setCurrentIndex(tab);
+            window->tabOptions->Bar()->setCurrentIndex(tab);
             EXPECT_EQ(ClippedTexts(*window).join('\n').toStdString(), "") << "tab " << tab;
             if (size == QSize(480, 360)) {
                 window->grab().save(QString("/tmp/teroval-options-%1.png").arg(tab));

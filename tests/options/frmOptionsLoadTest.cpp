@@ -46,8 +46,8 @@ TEST_F(OptionsTest, OpensWithItsCaptionsListsAndTitle) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize()); // fixed size
 
     const std::vector<std::pair<QString, QString>> captions = {
-        {window->tabOptions->Tabs()->tabText(0), "Co&mmunications"},
-        {window->tabOptions->Tabs()->tabText(1), "&General"},
+        {window->tabOptions->Bar()->tabText(0), "Co&mmunications"},
+        {window->tabOptions->Bar()->tabText(1), "&General"},
         {window->fraPort->title(), "&Port"},
         {window->optRS232->text(), "RS232"},
         {window->optRS4xx->text(), "RS422/485"},
@@ -96,7 +96,7 @@ TEST_F(OptionsTest, OpensWithItsCaptionsListsAndTitle) {
     EXPECT_FALSE(window->optEngineer->isChecked());
 
     // Tab 1 selected: its page enabled and in front of the disabled General page.
-    EXPECT_EQ(window->tabOptions->SelectedIndex(), 0);
+    EXPECT_EQ(window->tabOptions->SelectedIndex(), 1);
     EXPECT_TRUE(widgets::OwnEnabled(window->fraCommunications));
     EXPECT_FALSE(widgets::OwnEnabled(window->fraGeneral));
     EXPECT_EQ(PageAt(window.get(), window->fraCommunications->geometry().center()),
@@ -109,7 +109,7 @@ TEST_F(OptionsTest, FocusStartsOnOkAndTabFollowsTheKeyboardOrder) {
     EXPECT_EQ(QApplication::focusWidget(), window->cmdOk);
     // RS-232 with flow "None": Tab enters each option group at its selected button, and the
     // disabled RS-485 group and the General page behind are skipped.
-    const std::vector<QWidget*> order = {window->cmdCancel,  window->tabOptions->Tabs(),
+    const std::vector<QWidget*> order = {window->cmdCancel,  window->tabOptions->Bar(),
                                          window->cboPort,    window->optRS232,
                                          window->cboSpeed,   window->cboDataBits,
                                          window->cboParity,  window->cboStopBits,
@@ -120,9 +120,9 @@ TEST_F(OptionsTest, FocusStartsOnOkAndTabFollowsTheKeyboardOrder) {
     }
     // On the General page, after the RS-485 group of RS-422/485.
     window->optRS4xx->click();
-    window->tabOptions->Tabs()->setCurrentIndex(1);
-    window->tabOptions->Tabs()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->tabOptions->Tabs(), Qt::Key_Tab);
+    window->tabOptions->Bar()->setCurrentIndex(1);
+    window->tabOptions->Bar()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->tabOptions->Bar(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->optAudibleOn);
 }
 
@@ -138,12 +138,12 @@ TEST_F(OptionsTest, AccessKeysReachTheirGroupsAndTabs) {
         EXPECT_EQ(QApplication::focusWidget(), focus) << key;
     }
     QTest::keyClick(window.get(), 'g', Qt::AltModifier);
-    EXPECT_EQ(window->tabOptions->SelectedIndex(), 1);
+    EXPECT_EQ(window->tabOptions->SelectedIndex(), 2);
     EXPECT_TRUE(widgets::OwnEnabled(window->fraGeneral));
     QTest::keyClick(window.get(), 'a', Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), window->optAudibleOn);
     QTest::keyClick(window.get(), 'm', Qt::AltModifier);
-    EXPECT_EQ(window->tabOptions->SelectedIndex(), 0);
+    EXPECT_EQ(window->tabOptions->SelectedIndex(), 1);
     QTest::keyClick(window.get(), 'c', Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
     EXPECT_TRUE(store.Writes().empty());
@@ -247,7 +247,7 @@ TEST_F(OptionsTest, NothingChosenAtAnEarlierOpeningCarriesOver) {
     EXPECT_EQ(window->RS485ControlChoice(), 0);
     EXPECT_TRUE(window->optAudibleOn->isChecked());
     EXPECT_EQ(window->cboSpeed->currentText(), "9600");
-    EXPECT_EQ(window->tabOptions->SelectedIndex(), 0);
+    EXPECT_EQ(window->tabOptions->SelectedIndex(), 1);
 }
 
 TEST_F(OptionsTest, InterfaceTypeSwitchesTheFlowAndTransmitterGroups) {
@@ -283,7 +283,7 @@ TEST_F(OptionsTest, InterfaceTypeSwitchesTheFlowAndTransmitterGroups) {
 
 TEST_F(OptionsTest, EachTabShowsItsOwnPage) {
     Open();
-    QTabBar* tabs = window->tabOptions->Tabs();
+    QTabBar* tabs = window->tabOptions->Bar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_TRUE(widgets::OwnEnabled(window->fraGeneral));
     EXPECT_FALSE(widgets::OwnEnabled(window->fraCommunications));

@@ -6,7 +6,7 @@
 // steps: each runs inside the window's event loop once its condition holds.
 
 #include "link/SSPA_Public.h"
-#include "settings/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
 #include "tests/e2e/LinkedPort.h"

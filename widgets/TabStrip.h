@@ -9,7 +9,7 @@
 
 class QTabBar;
 
-namespace settings {
+namespace widgets {
 
 class TabStrip : public QWidget {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     QTabBar* bar_;
 };
 
-} // namespace settings
+} // namespace widgets

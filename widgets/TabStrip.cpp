@@ -1,4 +1,4 @@
-#include "settings/TabStrip.h"
+#include "widgets/TabStrip.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -6,7 +6,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 
-namespace settings {
+namespace widgets {
 
 TabStrip::TabStrip(const QStringList& captions, QWidget* parent)
     : QWidget(parent), bar_(new QTabBar(this)) {
@@ -18,7 +18,6 @@ TabStrip::TabStrip(const QStringList& captions, QWidget* parent)
         bar_->addTab(caption);
     }
     setFocusProxy(bar_);
-    setFocusPolicy(Qt::StrongFocus);
     connect(bar_, &QTabBar::currentChanged, this, [this] { emit Click(); });
     PlaceBar();
 }
@@ -85,4 +84,4 @@ void TabStrip::changeEvent(QEvent* event) {
     }
 }
 
-} // namespace settings
+} // namespace widgets
