@@ -4,13 +4,13 @@
 // and a recording settings store.
 
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "options/frmOptions.h"
 #include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/FakeSettingsStore.h"
 #include "widgets/Dialogs.h"
 #include "widgets/OptionButton.h"
+#include "widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QComboBox>

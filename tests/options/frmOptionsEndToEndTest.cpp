@@ -4,7 +4,6 @@
 
 #include "console/frmMain.h"
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "options/frmOptions.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
@@ -12,6 +11,7 @@
 #include "sim/Simulator.h"
 #include "widgets/Dialogs.h"
 #include "widgets/OptionButton.h"
+#include "widgets/TabStrip.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,6 @@
 // steps: each runs inside the window's event loop once its condition holds.
 
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
 #include "tests/e2e/LinkedPort.h"
@@ -16,6 +15,7 @@
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TabStrip.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
