@@ -11,6 +11,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
 #include "sim/Simulator.h"
+#include "tests/support/Steps.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -71,18 +72,9 @@ struct TestWindow : widgets::LaunchedWindow {
     bool open = false;
 };
 
-struct Step {
-    std::string what;
-    std::function<bool()> until;
-    std::function<void()> then;
-};
-
-inline Step Do(std::string what, std::function<void()> then) {
-    return {std::move(what), [] { return true; }, std::move(then)};
-}
-inline Step WaitFor(std::string what, std::function<bool()> until) {
-    return {std::move(what), std::move(until), {}};
-}
+using test::Do;
+using test::Step;
+using test::WaitFor;
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -126,34 +118,15 @@ protected:
     // ended (at once when the connection failed). A step that waits longer than timeoutMs
     // fails the test and ends the run.
     void Run(std::vector<Step> steps, int timeoutMs = 15000) {
-        size_t index = 0;
         bool done = false;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer driver;
-        driver.setInterval(5);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            while (index < steps.size() && steps[index].until()) {
-                const auto then = steps[index].then;
-                ++index;
-                clock.restart();
-                if (then) {
-                    then();
+        stepsRun = test::RunSteps(
+            steps, timeoutMs, [this] { frm->cmdConnect->click(); },
+            [this, &done] {
+                if (!done && frm->PollingActive()) {
+                    done = true;
+                    frm->cmdConnect->click();
                 }
-            }
-            if (index < steps.size() && clock.elapsed() > timeoutMs) {
-                ADD_FAILURE() << "timed out waiting for: " << steps[index].what;
-                index = steps.size();
-            }
-            if (index >= steps.size() && !done && frm->PollingActive()) {
-                done = true;
-                frm->cmdConnect->click();
-            }
-        });
-        driver.start();
-        frm->cmdConnect->click();
-        driver.stop();
-        stepsRun = index;
+            });
     }
 
     std::vector<std::string> Sent() const { return sim->ReceivedCommandTexts(); }

@@ -9,6 +9,7 @@
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
 #include "tests/e2e/LinkedPort.h"
+#include "tests/support/Steps.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -99,11 +100,7 @@ inline Commands Join(std::initializer_list<Commands> parts) {
     return all;
 }
 
-struct Step {
-    std::string what;
-    std::function<bool()> until;
-    std::function<void()> then;
-};
+using test::Step;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -174,10 +171,10 @@ protected:
     }
 
     static Step Do(std::string what, std::function<void()> then) {
-        return {std::move(what), [] { return true; }, std::move(then)};
+        return test::Do(std::move(what), std::move(then));
     }
     static Step WaitFor(std::string what, std::function<bool()> until) {
-        return {std::move(what), std::move(until), {}};
+        return test::WaitFor(std::move(what), std::move(until));
     }
     // The load of this opening has ended.
     Step LoadEnded() {
@@ -196,32 +193,13 @@ protected:
     // close set, the window is closed after the last step. A step waiting longer than timeoutMs
     // fails the test.
     void Open(std::vector<Step> steps, bool close = true, int timeoutMs = 30000) {
-        size_t index = 0;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer driver;
-        driver.setInterval(5);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            while (index < steps.size() && steps[index].until()) {
-                const auto then = steps[index].then;
-                ++index;
-                clock.restart();
-                if (then) {
-                    then();
+        stepsRun = test::RunSteps(
+            steps, timeoutMs, [this] { frm->Launch(); },
+            [this, close] {
+                if (close && frm->IsOpen() && frm->isModal()) {
+                    frm->CloseWindow();
                 }
-            }
-            if (index < steps.size() && clock.elapsed() > timeoutMs) {
-                ADD_FAILURE() << "timed out waiting for: " << steps[index].what;
-                index = steps.size();
-            }
-            if (index >= steps.size() && close && frm->IsOpen() && frm->isModal()) {
-                frm->CloseWindow();
-            }
-        });
-        driver.start();
-        frm->Launch();
-        driver.stop();
-        stepsRun = index;
+            });
     }
 
     Commands Sent() const { return sim->ReceivedCommandTexts(); }
