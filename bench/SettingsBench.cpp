@@ -4,6 +4,7 @@
 // 9600 bit/s) and the process's CPU time while it ran. The simulator runs as its own process,
 // so only Teroval is measured.
 
+#include "bench/RunsOption.h"
 #include "bench/SimulatorProcess.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
@@ -40,18 +41,10 @@ struct Load {
 } // namespace
 
 int main(int argc, char** argv) {
-    long runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        char* end = nullptr;
-        if (std::strcmp(argv[i], "--runs") != 0 || i + 1 >= argc ||
-            (runs = std::strtol(argv[++i], &end, 10)) <= 0 || *end != '\0') {
-            std::fprintf(stderr, "teroval-bench-settings: bad option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
+    int exitCode = 0;
+    const long runs = bench::RunsOption(argc, argv, 3, "teroval-bench-settings", kUsage, exitCode);
+    if (runs == 0) {
+        return exitCode;
     }
     QTemporaryDir folder(QDir::tempPath() + "/teroval-bench-XXXXXX");
     if (!bench::PrepareEnvironment(folder)) {

@@ -2,6 +2,7 @@
 // allow. Each item waits 0.05 s and then its frame's transmit time T before the reply can come;
 // the simulator answers at once on a pseudo-terminal, so what is left is the program's own cost.
 
+#include "bench/RunsOption.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "sim/Simulator.h"
@@ -46,18 +47,10 @@ struct Run {
 } // namespace
 
 int main(int argc, char** argv) {
-    long runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        char* end = nullptr;
-        if (std::strcmp(argv[i], "--runs") != 0 || i + 1 >= argc ||
-            (runs = std::strtol(argv[++i], &end, 10)) <= 0 || *end != '\0') {
-            std::fprintf(stderr, "teroval-bench-snapshot: bad option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
+    int exitCode = 0;
+    const long runs = bench::RunsOption(argc, argv, 5, "teroval-bench-snapshot", kUsage, exitCode);
+    if (runs == 0) {
+        return exitCode;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
