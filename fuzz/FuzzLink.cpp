@@ -142,7 +142,7 @@ void FuzzLineSettings(const std::string& text, int frameLength) {
 }
 
 // The stored-value readers agree with each other; a typed number is a stored one with either
-// point; tenths read back as shown.
+// point, and its tenths are its nearest; tenths read back as shown.
 void FuzzStoredValues(const std::string& bytes, int64_t low, int64_t high, int tenths) {
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     const auto number = platform::ParseStoredNumber(text);
@@ -157,6 +157,10 @@ void FuzzStoredValues(const std::string& bytes, int64_t low, int64_t high, int t
     if (!text.contains(u',')) {
         Require(ParseTypedNumber(text) == number);
     }
+    // typed tenths lie within half a tenth of the typed number, and exist only for a number
+    const auto typed = TypedTenths(text);
+    Require(!typed || (ParseTypedNumber(text) &&
+                       std::abs(double(*typed) - *ParseTypedNumber(text) * 10) <= 0.5 + 1e-9));
     const auto shown = ParseTypedNumber(FormatTenths(tenths, ","));
     Require(shown && NearestEven(*shown * 10) == tenths);
 }

@@ -20,7 +20,9 @@ std::optional<double> ParseTypedNumber(const QString& text);
 // "-12.5", -2 gives "-0.2", 0 gives "0.0".
 QString FormatTenths(int tenths, const QString& point);
 
-// A typed number in tenths, as the gain and threshold boxes take it: the number in single
-// precision times ten, to the nearest whole number (halves to even). None when the text is not a
-// number or the tenths lie outside the 16-bit signed range ("5000" in a box of tenths).
+// A typed number in tenths, as the gain and threshold boxes take it: ten times the number as
+// typed, to the nearest whole number (halves to even), worked out from its digits so that
+// "1.15" is the half it looks like (12) and not the binary number just below it. None when the
+// text is not a number or the tenths lie outside the 16-bit signed range ("5000" in a box of
+// tenths).
 std::optional<int> TypedTenths(const QString& text);
