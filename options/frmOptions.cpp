@@ -441,8 +441,10 @@ void frmOptions::cmdOk_Click() {
             }
         }
         if (failed) {
+            // the number the port was left with, which a refused number never became
+            const int standing = port->CommPort();
             start.PutBack(*port);
-            inform(QString("Unable to use COM%1").arg(NewPort));
+            inform(QString("Unable to use COM%1").arg(standing));
             return;
         }
     }

@@ -160,12 +160,12 @@ TEST_F(OptionsTest, ARefusalLeavesThePortTheOptionsAndTheStoreAsTheyWere) {
          [](ScriptedPort& p) { p.Unopenable = {3}; },
          "Unable to use COM3",
          {"close", "port 3", "open", "port 1", "open"}},
-        // The port's own number is not the one refused.
+        // The message gives the port's number as it stands, not the one refused.
         {"no port chosen",
          false,
          [](frmOptions& w) { w.cboPort->setCurrentIndex(-1); },
          [](ScriptedPort&) {},
-         "Unable to use COM0",
+         "Unable to use COM1",
          {"port 0"}},
         // The new port number goes back with the refused settings text.
         {"the data format",
@@ -235,6 +235,24 @@ TEST_F(OptionsTest, TheOperatorCorrectsARefusedPortAndOkAgain) {
     EXPECT_EQ(port.CommPort(), 2);
     ASSERT_EQ(store.Writes().size(), 7u);
     EXPECT_EQ(store.Writes()[1].value, "2");
+}
+
+// A stored port number beyond the list leaves it empty; OK then asks for port 0, which the port
+// refuses, and the message names the number the port still has.
+TEST_F(OptionsTest, APortBeyondTheListIsNamedAsItStands) {
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "connected" : "not connected");
+        port.Preset(7, "9600,n,8,1", 0, open);
+        messages.clear();
+        Open();
+        EXPECT_EQ(window->cboPort->currentIndex(), -1);
+        window->cmdOk->click();
+        EXPECT_EQ(messages, std::vector<Message>{Information("Unable to use COM7")});
+        EXPECT_EQ(PortNow::Of(port), (PortNow{7, "9600,n,8,1", 0, open}));
+        EXPECT_TRUE(store.Writes().empty());
+        EXPECT_TRUE(window->isVisible());
+        window->cmdCancel->click();
+    }
 }
 
 // A new number is tried by opening the port; an open port is reopened there, as the polling
