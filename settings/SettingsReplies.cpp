@@ -18,8 +18,8 @@ bool Has(std::string_view text, char letter) {
     return text.find(letter) != std::string_view::npos;
 }
 
-bool MarkOff(TempCompPoint& point, int16_t temp) {
-    point = {float(kPointOff), temp};
+bool MarkNotRead(TempCompPoint& point, int16_t temp) {
+    point = {0, temp, true};
     return false;
 }
 
@@ -84,38 +84,37 @@ bool ReadTempCompPoint(std::string_view afterName, TempCompPoint& point) {
         return true;
     }
     if (afterName.empty() || afterName.front() != '.') {
-        return MarkOff(point, 0);
+        return MarkNotRead(point, 0);
     }
     const std::string_view rest = afterName.substr(1);
     const size_t equals = rest.find('=');
     int16_t temp = 0;
     if (equals == std::string_view::npos || !WholeTextInt16(rest.substr(0, equals), temp)) {
-        return MarkOff(point, 0);
+        return MarkNotRead(point, 0);
     }
-    point.Temp = temp;
-    point.Comp =
-        HasDisabledMark(rest) ? float(kPointOff) : float(LeadingNumber(rest.substr(equals + 1)));
+    point = {HasDisabledMark(rest) ? float(kPointOff)
+                                   : float(LeadingNumber(rest.substr(equals + 1))),
+             temp};
     return true;
 }
 
 bool ReadClassOneTempCompPoint(std::string_view reply, int index, TempCompPoint& point) {
     const auto temp = int16_t(ClassOneTemperature(index));
-    point.Temp = temp;
     if (reply.find("=D") != std::string_view::npos) {
-        point.Comp = float(kPointOff);
+        point = {float(kPointOff), temp};
         return true;
     }
     if (reply.size() >= 6 && reply[5] == '=') {
-        point.Comp = float(LeadingNumber(reply.substr(6)));
+        point = {float(LeadingNumber(reply.substr(6))), temp};
         return true;
     }
-    return MarkOff(point, temp);
+    return MarkNotRead(point, temp);
 }
 
 bool ReadRFLevelPoint(std::string_view afterEquals, RFLevelPoint& point) {
-    const RFLevelPoint off{float(kPointOff), kPointOff};
+    const RFLevelPoint notRead{0, 0, true};
     if (HasDisabledMark(afterEquals)) {
-        point = off;
+        point = {float(kPointOff), kPointOff};
         return true;
     }
     // Without a "P" the level is read from the start, as the snapshot reads it.
@@ -123,32 +122,31 @@ bool ReadRFLevelPoint(std::string_view afterEquals, RFLevelPoint& point) {
     const size_t levelStart = p == std::string_view::npos ? 0 : p + 1;
     const size_t v = afterEquals.find('V');
     if (v == std::string_view::npos || v < levelStart) {
-        point = off;
+        point = notRead;
         return false;
     }
     const int64_t level =
         NearestEven(LeadingNumber(afterEquals.substr(levelStart, v - levelStart)));
     if (level < kLowestLevel || level > kHighestLevel) {
-        point = off;
+        point = notRead;
         return false;
     }
-    point.Level = int16_t(level);
-    point.Volts = float(LeadingNumber(afterEquals.substr(v + 1)));
+    point = {float(LeadingNumber(afterEquals.substr(v + 1))), int16_t(level)};
     return true;
 }
 
 bool ReadPiNPoint(std::string_view afterEquals, int index, PiNPoint& point) {
-    point.AttenLevel = uint8_t(index);
+    const auto level = uint8_t(index);
     if (HasDisabledMark(afterEquals)) {
-        point.DAC = kPointOff;
+        point = {kPointOff, level};
         return true;
     }
     int16_t dac = 0;
     if (!WholeTextInt16(afterEquals, dac)) {
-        point.DAC = kPointOff;
+        point = {0, level, true};
         return false;
     }
-    point.DAC = dac;
+    point = {dac, level};
     return true;
 }
 

@@ -11,23 +11,28 @@
 
 namespace settings {
 
-// A field of a table point that the device reports switched off ("D"), or a point whose reply
-// could not be read.
+// A field of a table point that the device reports switched off ("D").
 inline constexpr int16_t kPointOff = -100;
+
+// A point whose reply could not be read has NotRead set: its values are unknown (0 here), so the
+// window shows it empty and sends nothing of it that the operator has not typed.
 
 struct RFLevelPoint {
     float Volts = 0;   // detector voltage
     int16_t Level = 0; // RF level in dBm, 0 to 255
+    bool NotRead = false;
 };
 
 struct PiNPoint {
     int16_t DAC = 0;
     uint8_t AttenLevel = 0; // the point's own index
+    bool NotRead = false;
 };
 
 struct TempCompPoint {
     float Comp = 0;   // dB
-    int16_t Temp = 0; // degrees C
+    int16_t Temp = 0; // degrees C; the older firmware's fixed one also when not read
+    bool NotRead = false;
 };
 
 inline constexpr int kRFLevelPoints = 26;
@@ -55,8 +60,8 @@ TempCompChoice TempCompFromStatus(std::string_view letters);
 ModeChoice ModeFromStatus(std::string_view letters);
 bool BeeperOnFromStatus(std::string_view letters); // "A"; otherwise off
 
-// The table points. Each returns false for a reply it cannot read, which it stores as off, so
-// no value from an earlier opening or another device stays behind.
+// The table points. Each returns false for a reply it cannot read, which it stores as not read:
+// neither switched off nor a value an earlier opening or another device left behind.
 
 // A temperature-compensation point of firmware 6.0 and above, from the text after the echoed
 // point name ("RT02" or "H03"): ".25=1.5" (25 C, 1.5 dB), ".40=D" (40 C, off), "=D" (0 C, off).

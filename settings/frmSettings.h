@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <initializer_list>
@@ -300,7 +301,8 @@ private:
     void optModeMaint_GotFocus();
 
     // Table writers (frmSettingsTables.cpp), for the point on show. False when the window has
-    // closed or the echo could not be read (nothing stored; the caller shows the point again).
+    // closed, the echo could not be read (nothing stored; the caller shows the point again) or
+    // the point is not read and the operator has typed only one of its values.
     bool SendRFLevelPoint(float Volts);
     bool SendPiNPoint();
     bool SendRFTempCompPoint();
@@ -308,7 +310,22 @@ private:
     // The compensation part of a temperature-compensation command from its box, which may
     // still show the point's held value: "=D" or "=" and the number; none when the box holds no
     // number.
-    static std::optional<std::string> CompensationPart(const widgets::EntryBox* box, float held);
+    static std::optional<std::string> CompensationPart(const widgets::EntryBox* box,
+                                                       const settings::TempCompPoint& held);
+    // What the operator has entered so far into the boxes of a temperature-compensation point
+    // that is not read: such a point goes out only with both values, and the boxes show these
+    // until then.
+    struct EnteredPoint {
+        int Index = -1; // the point, none
+        QString Comp;
+        QString Temp;
+    };
+    void ShowTempCompPoint(const settings::TempCompPoint& point, const EnteredPoint& entered,
+                           int index, widgets::EntryBox* comp, widgets::EntryBox* temp,
+                           bool fixedTemp);
+    static bool EnteredInFull(const settings::TempCompPoint& point, int index,
+                              const widgets::EntryBox* comp, const widgets::EntryBox* temp,
+                              bool fixedTemp, EnteredPoint& entered);
     // "D" for a field that is off, else the value with the given decimals ("#0.0", "#0.00") and
     // the user's decimal point.
     static QString FieldText(float value, int decimals);
@@ -336,4 +353,6 @@ private:
     bool inExec_ = false;      // the modal display has not returned yet
     bool loadRunning_ = false;
     int opening_ = 0; // counts the openings
+    EnteredPoint enteredRFTempComp_;
+    EnteredPoint enteredTempComp_;
 };

@@ -329,6 +329,7 @@ bool frmSettings::LoadRFTempCompTable(int opening) {
         return false;
     }
     RFTempCompTableLoaded = true;
+    enteredRFTempComp_ = {}; // typed at an earlier opening, for what the device held then
     EnableGroup(Group::RFTempCompPoints);
     SetAndShow(updwnRFTempComp, 0, &frmSettings::updwnRFTempComp_Change, this);
     return true;
@@ -354,6 +355,7 @@ bool frmSettings::LoadTempCompTable(int opening) {
         return false;
     }
     TempCompTableLoaded = true;
+    enteredTempComp_ = {};
     EnableGroup(Group::TempCompPoints);
     EnableGroup(Group::TempCompTemperature);
     SetAndShow(updwnTempComp, 0, &frmSettings::updwnTempComp_Change, this);

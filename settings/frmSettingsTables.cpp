@@ -1,7 +1,8 @@
 // The four calibration tables as the window shows them, one point of each at a time chosen by
 // its spin button, and their writers. The window's copy of a table changes only by the device's
 // echo of a point: a point is shown again from the copy after every write, and an echo the
-// window cannot read stores nothing.
+// window cannot read stores nothing. A point the load could not read shows empty boxes and goes
+// out only with every value the operator types for it.
 
 #include "settings/frmSettings.h"
 
@@ -54,15 +55,15 @@ QString frmSettings::FieldText(float value, int decimals) {
 
 void frmSettings::updwnRFLevel_Change() {
     const RFLevelPoint& point = RFLevelTable[size_t(updwnRFLevel->Value())];
-    lblRFLevel->setText(WholeFieldText(point.Level));
-    txtRFVolts->setText(FieldText(point.Volts, 2));
+    lblRFLevel->setText(point.NotRead ? QString() : WholeFieldText(point.Level));
+    txtRFVolts->setText(point.NotRead ? QString() : FieldText(point.Volts, 2));
     txtRFLevelPoint->setText(Counter(updwnRFLevel, kRFLevelPoints));
 }
 
 void frmSettings::updwnPiNLevel_Change() {
     const PiNPoint& point = PiNTable[size_t(updwnPiNLevel->Value())];
     lblPiNLevel->setText(QString::number(point.AttenLevel));
-    txtPiNDAC->setText(WholeFieldText(point.DAC));
+    txtPiNDAC->setText(point.NotRead ? QString() : WholeFieldText(point.DAC));
     txtPiNLevelPoint->setText(Counter(updwnPiNLevel, kPiNPoints));
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
@@ -74,27 +75,55 @@ void frmSettings::updwnPiNLevel_Change() {
 }
 
 void frmSettings::updwnRFTempComp_Change() {
-    const TempCompPoint& point = RFTempCompTable[size_t(updwnRFTempComp->Value())];
-    txtRFTCComp->setText(FieldText(point.Comp, 1));
-    txtRFTCTemp->setText(QString::number(point.Temp));
+    const int i = updwnRFTempComp->Value();
+    ShowTempCompPoint(RFTempCompTable[size_t(i)], enteredRFTempComp_, i, txtRFTCComp, txtRFTCTemp,
+                      false);
     txtRFTempCompPoint->setText(Counter(updwnRFTempComp, kRFTempCompPoints));
 }
 
 void frmSettings::updwnTempComp_Change() {
-    const TempCompPoint& point = TempCompTable[size_t(updwnTempComp->Value())];
-    txtTCComp->setText(FieldText(point.Comp, 1));
-    txtTCTemp->setText(QString::number(point.Temp));
+    const int i = updwnTempComp->Value();
+    ShowTempCompPoint(TempCompTable[size_t(i)], enteredTempComp_, i, txtTCComp, txtTCTemp,
+                      FirmwareClass == 1);
     txtTempCompPoint->setText(Counter(updwnTempComp, kTempCompPoints));
+}
+
+// A point not read shows what the operator has entered for it so far; the older firmware's
+// temperatures are fixed, so known.
+void frmSettings::ShowTempCompPoint(const TempCompPoint& point, const EnteredPoint& entered,
+                                    int index, widgets::EntryBox* comp, widgets::EntryBox* temp,
+                                    bool fixedTemp) {
+    if (!point.NotRead) {
+        comp->setText(FieldText(point.Comp, 1));
+        temp->setText(QString::number(point.Temp));
+        return;
+    }
+    const bool held = entered.Index == index;
+    comp->setText(held ? entered.Comp : QString());
+    temp->setText(fixedTemp ? QString::number(point.Temp) : held ? entered.Temp : QString());
+}
+
+// For a point not read, keeps what its boxes hold as entered and tells whether every value the
+// command needs is there.
+bool frmSettings::EnteredInFull(const TempCompPoint& point, int index,
+                                const widgets::EntryBox* comp, const widgets::EntryBox* temp,
+                                bool fixedTemp, EnteredPoint& entered) {
+    if (!point.NotRead) {
+        return true;
+    }
+    entered = {index, comp->text(), temp->text()};
+    return !entered.Comp.isEmpty() && (fixedTemp || !entered.Temp.isEmpty());
 }
 
 // ---- Writers, for the point on show ----
 
 // The box shows a stored compensation to one decimal, so a box the operator has not entered a
 // compensation into sends the point's own value: a new temperature must not round it.
-std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox* box, float held) {
+std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox* box,
+                                                         const TempCompPoint& held) {
     const QString text = box->text();
-    if (text == FieldText(held, 1)) {
-        return Off(held) ? "=D" : "=" + SignedNumberText(held);
+    if (!held.NotRead && text == FieldText(held.Comp, 1)) {
+        return Off(held.Comp) ? "=D" : "=" + SignedNumberText(held.Comp);
     }
     if (text.contains('D', Qt::CaseInsensitive)) {
         return "=D";
@@ -148,7 +177,11 @@ bool frmSettings::SendPiNPoint() {
 bool frmSettings::SendRFTempCompPoint() {
     const auto i = size_t(updwnRFTempComp->Value());
     const std::string name = TablePointName("RT", int(i) + 1);
-    const auto comp = CompensationPart(txtRFTCComp, RFTempCompTable[i].Comp);
+    if (!EnteredInFull(RFTempCompTable[i], int(i), txtRFTCComp, txtRFTCTemp, false,
+                       enteredRFTempComp_)) {
+        return false;
+    }
+    const auto comp = CompensationPart(txtRFTCComp, RFTempCompTable[i]);
     if (!comp) {
         return false;
     }
@@ -170,7 +203,11 @@ bool frmSettings::SendRFTempCompPoint() {
 // temperature box.
 bool frmSettings::SendTempCompPoint() {
     const auto i = size_t(updwnTempComp->Value());
-    const auto comp = CompensationPart(txtTCComp, TempCompTable[i].Comp);
+    if (!EnteredInFull(TempCompTable[i], int(i), txtTCComp, txtTCTemp, FirmwareClass == 1,
+                       enteredTempComp_)) {
+        return false;
+    }
+    const auto comp = CompensationPart(txtTCComp, TempCompTable[i]);
     if (!comp) {
         return false;
     }

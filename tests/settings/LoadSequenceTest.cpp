@@ -318,6 +318,7 @@ std::vector<RepliesCase> RepliesCases() {
           {"RT02?", "RT02=1.5"}, // malformed
           {"H02?", "H02.40=D"},
           {"H03?", "H03.25"}, // malformed
+          {"H05?", "H05=X"},  // malformed
           {"R00?", "R00=P12V1.5"},
           {"R03?", "R03=P35"}, // malformed
           {"R05?", "R05=D"},
@@ -328,26 +329,35 @@ std::vector<RepliesCase> RepliesCases() {
              using settings::kPointOff;
              EXPECT_EQ(w.RFTempCompTable[0].Temp, 0);
              EXPECT_EQ(w.RFTempCompTable[0].Comp, kPointOff);
+             EXPECT_FALSE(w.RFTempCompTable[0].NotRead);
              EXPECT_EQ(w.txtRFTCComp->text(), "D");
              EXPECT_EQ(w.txtRFTCTemp->text(), "0");
-             EXPECT_EQ(w.RFTempCompTable[1].Comp, kPointOff);
              EXPECT_EQ(w.TempCompTable[1].Temp, 40);
              EXPECT_EQ(w.TempCompTable[1].Comp, kPointOff);
-             EXPECT_EQ(w.TempCompTable[2].Temp, 0);
-             EXPECT_EQ(w.TempCompTable[2].Comp, kPointOff);
-             for (int off : {3, 5, 6}) {
-                 EXPECT_EQ(w.RFLevelTable[size_t(off)].Level, kPointOff) << off;
-                 EXPECT_EQ(w.RFLevelTable[size_t(off)].Volts, kPointOff) << off;
+             EXPECT_FALSE(w.TempCompTable[1].NotRead);
+             EXPECT_EQ(w.RFLevelTable[5].Level, kPointOff);
+             EXPECT_EQ(w.RFLevelTable[5].Volts, kPointOff);
+             EXPECT_FALSE(w.RFLevelTable[5].NotRead);
+             // a reply that cannot be read is neither off nor what the earlier opening left
+             EXPECT_TRUE(w.RFTempCompTable[1].NotRead);
+             EXPECT_TRUE(w.TempCompTable[2].NotRead);
+             EXPECT_TRUE(w.TempCompTable[4].NotRead);
+             for (int notRead : {3, 6}) {
+                 EXPECT_TRUE(w.RFLevelTable[size_t(notRead)].NotRead) << notRead;
              }
-             EXPECT_EQ(w.PiNTable[4].DAC, kPointOff);
+             EXPECT_TRUE(w.PiNTable[4].NotRead);
              EXPECT_EQ(w.PiNTable[4].AttenLevel, 4);
              EXPECT_EQ(w.lblRFLevel->text(), "12");
              EXPECT_EQ(w.txtRFVolts->text(), "1.50");
-             // browsing shows each point from the copy
+             // browsing shows each point from the copy, one not read as empty boxes
              w.updwnRFLevel->SetValue(5);
              EXPECT_EQ(w.lblRFLevel->text(), "D");
              EXPECT_EQ(w.txtRFVolts->text(), "D");
              EXPECT_EQ(w.txtRFLevelPoint->text(), "6 of 26");
+             w.updwnRFLevel->SetValue(6);
+             EXPECT_EQ(w.lblRFLevel->text(), "");
+             EXPECT_EQ(w.txtRFVolts->text(), "");
+             EXPECT_EQ(w.txtRFLevelPoint->text(), "7 of 26");
              w.updwnRFLevel->SetValue(7);
              EXPECT_EQ(w.lblRFLevel->text(), "35");
              EXPECT_EQ(w.txtRFVolts->text(), "2.12");
@@ -355,12 +365,20 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.txtTCComp->text(), "D");
              EXPECT_EQ(w.txtTCTemp->text(), "40");
              EXPECT_EQ(w.txtTempCompPoint->text(), "2 of 8");
+             w.updwnTempComp->SetValue(4);
+             EXPECT_EQ(w.txtTCComp->text(), "");
+             EXPECT_EQ(w.txtTCTemp->text(), "");
+             EXPECT_EQ(w.txtTempCompPoint->text(), "5 of 8");
              w.updwnTempComp->SetValue(7);
              EXPECT_EQ(w.txtTempCompPoint->text(), "8 of 8");
              w.updwnPiNLevel->SetValue(4);
-             EXPECT_EQ(w.txtPiNDAC->text(), "D");
+             EXPECT_EQ(w.txtPiNDAC->text(), "");
              EXPECT_EQ(w.lblPiNLevel->text(), "4");
              EXPECT_EQ(w.txtPiNLevelPoint->text(), "5 of 41");
+             w.updwnRFTempComp->SetValue(1);
+             EXPECT_EQ(w.txtRFTCComp->text(), "");
+             EXPECT_EQ(w.txtRFTCTemp->text(), "");
+             EXPECT_EQ(w.txtRFTempCompPoint->text(), "2 of 3");
              w.updwnRFTempComp->SetValue(2);
              EXPECT_EQ(w.txtRFTCComp->text(), "-0.8");
              EXPECT_EQ(w.txtRFTCTemp->text(), "70");
@@ -373,11 +391,16 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.TempCompTable[2].Temp, 0);
              EXPECT_FLOAT_EQ(w.TempCompTable[2].Comp, -0.4f);
              EXPECT_EQ(w.TempCompTable[3].Temp, 25);
-             EXPECT_EQ(w.TempCompTable[3].Comp, settings::kPointOff);
+             EXPECT_TRUE(w.TempCompTable[3].NotRead);
+             EXPECT_FALSE(w.TempCompTable[2].NotRead);
              EXPECT_EQ(w.TempCompTable[1].Temp, -25);
              EXPECT_EQ(w.TempCompTable[1].Comp, settings::kPointOff);
              EXPECT_EQ(w.txtTCComp->text(), "1.2");
              EXPECT_EQ(w.txtTCTemp->text(), "-50");
+             // its temperature is fixed, so known
+             w.updwnTempComp->SetValue(3);
+             EXPECT_EQ(w.txtTCComp->text(), "");
+             EXPECT_EQ(w.txtTCTemp->text(), "25");
              EXPECT_EQ(w.lblHWPlatform->text(), "Halm/Tiso");
          }},
         {"ControllerWithoutAKnownConfiguration",

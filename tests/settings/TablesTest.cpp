@@ -1,6 +1,6 @@
 // The four calibration tables against the simulated devices: browsing with the point counters,
 // writing a point and showing the device's echo of it, both forms of the system table, disabled
-// points, echoes that cannot be read, and the PIN-diode query in maintenance mode.
+// points, points and echoes that cannot be read, and the PIN-diode query in maintenance mode.
 
 #include "SettingsFixture.h"
 
@@ -318,10 +318,118 @@ TEST_F(Tables, EachPointShowsWhatTheDeviceEchoes) {
     });
 }
 
+// A point whose reply the load could not read shows empty boxes and goes out only with every
+// value the operator types for it: what is entered into one box of a two-box point waits for
+// the other.
+TEST_F(Tables, APointNotReadGoesOutOnlyAsTyped) {
+    StartDevice(kNewest);
+    for (const auto& [query, reply] :
+         std::vector<std::pair<const char*, const char*>>{{"R03?", "R03=P35"},
+                                                          {"P05?", "P05=X"},
+                                                          {"RT02?", "RT02=X"},
+                                                          {"H05?", "H05=X"},
+                                                          {"H06?", "H06.40"}}) {
+        Override(query, reply);
+    }
+    RunPointCases({
+        {"an RF level point, empty",
+         "updwnRFLevel",
+         3,
+         "txtRFVolts",
+         "",
+         {},
+         {},
+         {{"lblRFLevel", ""}, {"txtRFVolts", ""}, {"txtRFLevelPoint", "4 of 26"}}},
+        {"its volts typed",
+         "updwnRFLevel",
+         3,
+         "txtRFVolts",
+         "2.5",
+         {},
+         {"R03= 2.5"},
+         {{"lblRFLevel", "23"}, {"txtRFVolts", "2.50"}}},
+        {"a PIN-diode point, empty",
+         "updwnPiNLevel",
+         5,
+         "txtPiNDAC",
+         "",
+         {},
+         {},
+         {{"txtPiNDAC", ""}, {"lblPiNLevel", "5"}, {"txtPiNLevelPoint", "6 of 41"}}},
+        {"its DAC typed",
+         "updwnPiNLevel",
+         5,
+         "txtPiNDAC",
+         "12",
+         {},
+         {"P05=12"},
+         {{"txtPiNDAC", "12"}}},
+        {"an RF-level compensation point, its compensation alone",
+         "updwnRFTempComp",
+         1,
+         "txtRFTCComp",
+         "1.5",
+         {},
+         {},
+         {{"txtRFTCComp", "1.50"}, {"txtRFTCTemp", ""}, {"txtRFTempCompPoint", "2 of 3"}}},
+        {"then its temperature",
+         "updwnRFTempComp",
+         1,
+         "txtRFTCTemp",
+         "30",
+         {},
+         {"RT02.30= 1.5"},
+         {{"txtRFTCComp", "1.5"}, {"txtRFTCTemp", "30"}}},
+        {"a system point, its temperature alone",
+         "updwnTempComp",
+         4,
+         "txtTCTemp",
+         "40",
+         {},
+         {},
+         {{"txtTCComp", ""}, {"txtTCTemp", "40"}, {"txtTempCompPoint", "5 of 8"}}},
+        {"an empty compensation sends nothing",
+         "updwnTempComp",
+         4,
+         "txtTCComp",
+         "",
+         {},
+         {},
+         {{"txtTCComp", ""}, {"txtTCTemp", "40"}}},
+        {"then switched off",
+         "updwnTempComp",
+         4,
+         "txtTCComp",
+         "d",
+         {},
+         {"H05.40=D"},
+         {{"txtTCComp", "D"}, {"txtTCTemp", "40"}}},
+        {"another, its compensation alone",
+         "updwnTempComp",
+         5,
+         "txtTCComp",
+         "2",
+         {},
+         {},
+         {{"txtTCComp", "2.00"}, {"txtTCTemp", ""}}},
+        // the point stays not read, and the boxes keep what was entered
+        {"an echo that cannot be read",
+         "updwnTempComp",
+         5,
+         "txtTCTemp",
+         "10",
+         Echo("H06.10= 2", "H06.x=2"),
+         {"H06.10= 2"},
+         {{"txtTCComp", "2.00"}, {"txtTCTemp", "10"}}},
+    });
+    EXPECT_TRUE(frm->TempCompTable[5].NotRead);
+}
+
 // Firmware below 6.0 names its system points by their fixed temperatures, whatever the
 // temperature box shows.
 TEST_F(Tables, OlderFirmwareWritesItsSystemPointsByTemperature) {
     StartDevice(kOlder);
+    Override("H+050?", "H+050");
     RunPointCases(
         {
             {"at 0 degrees",
@@ -360,6 +468,23 @@ TEST_F(Tables, OlderFirmwareWritesItsSystemPointsByTemperature) {
              Echo("H+025= 9", "H+0025=9"),
              {"H+025= 9"},
              {{"txtTCComp", "0.0"}, {"txtTCTemp", "25"}}},
+            // a point not read keeps its fixed temperature and needs only its compensation
+            {"a point not read, empty",
+             "updwnTempComp",
+             4,
+             "txtTCComp",
+             "",
+             {},
+             {},
+             {{"txtTCComp", ""}, {"txtTCTemp", "50"}}},
+            {"its compensation typed",
+             "updwnTempComp",
+             4,
+             "txtTCComp",
+             ".5",
+             {},
+             {"H+050= .5"},
+             {{"txtTCComp", "0.5"}, {"txtTCTemp", "50"}}},
         },
         [this] {
             frm->TempCompTable[3].Temp = 99;
