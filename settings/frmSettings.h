@@ -13,6 +13,7 @@
 
 #include "settings/SettingsReplies.h"
 #include "widgets/LaunchedWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -336,4 +337,5 @@ private:
     bool inExec_ = false;      // the modal display has not returned yet
     bool loadRunning_ = false;
     int opening_ = 0; // counts the openings
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };
