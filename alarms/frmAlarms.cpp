@@ -11,7 +11,6 @@
 #include "widgets/TextFit.h"
 
 #include <QLabel>
-#include <QWindow>
 #include <cstring>
 
 using namespace SSPA_Public;
@@ -323,15 +322,7 @@ void frmAlarms::PlaceOverOwner() {
     if (!owner_) {
         return;
     }
-    if (!windowHandle()) {
-        create(); // the window system's frame is known only for a window that exists
-    }
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect client = owner_->frameGeometry().marginsRemoved(frame);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setGeometry(client);
-    setFixedSize(client.size());
+    placement_.Place([this](const QMargins&) { return widgets::OuterRect(*owner_); });
     Form_Resize();
 }
 

@@ -7,6 +7,7 @@
 
 #include "link/SSPA_Public.h"
 #include "widgets/LaunchedWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -134,4 +135,5 @@ private:
     bool PollHeartbeat = false;
     QString DeviceTypeText;
     int PollPasses_ = 0;
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };

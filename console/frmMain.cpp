@@ -25,8 +25,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -364,23 +362,9 @@ void frmMain::ReadStoredOptions() {
     }
 }
 
-// 640 by 480 pixels with its frame, in the middle of the screen. The frame's size is known only
-// once the window exists, so the first show places it again.
+// 640 by 480 pixels with its frame, in the middle of the screen.
 void frmMain::PlaceCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-    const QRect outer(area.left() + (area.width() - 640) / 2,
-                      area.top() + (area.height() - 480) / 2, 640, 480);
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(outer.marginsRemoved(frame));
-}
-
-void frmMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!placedOnShow_ && loaded_) {
-        placedOnShow_ = true;
-        PlaceCentred();
-    }
+    placement_.Place([](const QMargins&) { return widgets::CentredOnScreen(QSize(640, 480)); });
 }
 
 void frmMain::mnuExit_Click() {

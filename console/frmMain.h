@@ -4,6 +4,8 @@
 // controller, polls it inside the Connect click, shows its state and lets the operator control
 // it, and opens the other windows modally.
 
+#include "widgets/WindowPlacement.h"
+
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -150,7 +152,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -196,5 +197,5 @@ private:
     int PollCycleLength_ = 0;
     bool PollHeartbeat_ = false;
     bool loaded_ = false;
-    bool placedOnShow_ = false;
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Free};
 };

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QWindow>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -155,7 +154,6 @@ void frmOptions::Form_Load() {
     BuildControls();
     ConnectHandlers();
     SetTabOrder();
-    placedOnShow_ = false;
     PlaceOverOwner();
     setWindowTitle(QString("Software Options: ") + ProgramTitle);
     LoadOptions();
@@ -269,44 +267,34 @@ void frmOptions::SetTabOrder() {
 
 // 75 % of the owner's outer size, centred over it.
 void frmOptions::PlaceOverOwner() {
-    const QWidget* owner = parentWidget();
-    const QScreen* shownOn = screen();
-    const QRect outer = owner     ? owner->frameGeometry()
-                        : shownOn ? shownOn->availableGeometry()
-                                  : QRect(0, 0, 640, 480);
-    const int dpi = widgets::ProportionalLayout(this).Dpi();
-    // Whole twips held within 16 bits, as the window's measures are: a huge owner gives at most
-    // 32767 twips.
-    auto threeQuarters = [dpi](int pixels) {
-        const int64_t twips = widgets::NearestEven(int64_t(pixels) * widgets::kTwipsPerInch, dpi);
-        return int(widgets::Hold16(widgets::NearestEven(3 * twips, 4)));
-    };
-    const int W = threeQuarters(outer.width());
-    const int H = threeQuarters(outer.height());
-    const int width = widgets::TwipsToPixels(W, dpi);
-    const int height = widgets::TwipsToPixels(H, dpi);
-    const QRect placed(outer.left() + int(std::lround((outer.width() - width) / 2.0)),
-                       outer.top() + int(std::lround((outer.height() - height) / 2.0)), width,
-                       height);
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect client = placed.marginsRemoved(frame);
-    setFixedSize(client.size());
-    setGeometry(client);
+    placement_.Place([this](const QMargins&) {
+        const QWidget* owner = parentWidget();
+        const QScreen* shownOn = screen();
+        const QRect outer = owner     ? widgets::OuterRect(*owner)
+                            : shownOn ? shownOn->availableGeometry()
+                                      : QRect(0, 0, 640, 480);
+        const int dpi = widgets::ProportionalLayout(this).Dpi();
+        // Whole twips held within 16 bits, as the window's measures are: a huge owner gives at
+        // most 32767 twips.
+        auto threeQuarters = [dpi](int pixels) {
+            const int64_t twips =
+                widgets::NearestEven(int64_t(pixels) * widgets::kTwipsPerInch, dpi);
+            return int(widgets::Hold16(widgets::NearestEven(3 * twips, 4)));
+        };
+        const int W = threeQuarters(outer.width());
+        const int H = threeQuarters(outer.height());
+        const int width = widgets::TwipsToPixels(W, dpi);
+        const int height = widgets::TwipsToPixels(H, dpi);
+        return QRect(outer.left() + int(std::lround((outer.width() - width) / 2.0)),
+                     outer.top() + int(std::lround((outer.height() - height) / 2.0)), width,
+                     height);
+    });
     Form_Resize();
 }
 
 void frmOptions::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Form_Resize();
-}
-
-// The frame's size is known only once the window exists, so the first show places it again.
-void frmOptions::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!placedOnShow_) {
-        placedOnShow_ = true;
-        PlaceOverOwner();
-    }
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event) {

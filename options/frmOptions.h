@@ -6,6 +6,7 @@
 // Cancel changes nothing.
 
 #include "widgets/LaunchedWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <array>
@@ -83,7 +84,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,5 +100,5 @@ private:
 
     int RS485ControlChoice_ = 0;
     QPoint pageOrigin_; // the client area's origin at the last layout, in pixels
-    bool placedOnShow_ = false;
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };

@@ -15,13 +15,10 @@
 #include "widgets/SpinButton.h"
 #include "widgets/TextFit.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
-#include <QWindow>
 
 using namespace SSPA_Public;
 using widgets::EntryBox;
@@ -400,25 +397,9 @@ bool frmSettings::Form_Load() {
 // The window takes the main window's rectangle, frame included; without an owner, 640 by 480
 // pixels in the middle of the screen.
 void frmSettings::MoveToOwner() {
-    QRect outer;
-    QMargins margins;
-    if (owner_) {
-        outer = owner_->frameGeometry();
-        const QRect inner = owner_->geometry();
-        margins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    } else {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-        outer = QRect(area.left() + (area.width() - 640) / 2,
-                      area.top() + (area.height() - 480) / 2, 640, 480);
-    }
-    if (const QWindow* handle = windowHandle(); handle && !handle->frameMargins().isNull()) {
-        margins = handle->frameMargins();
-    }
-    const QRect client = outer.marginsRemoved(margins);
-    setFixedSize(client.size());
-    setGeometry(client);
+    placement_.Place([this](const QMargins&) {
+        return owner_ ? widgets::OuterRect(*owner_) : widgets::CentredOnScreen(QSize(640, 480));
+    });
 }
 
 void frmSettings::tmrStartLoad_Timer() {

@@ -13,6 +13,7 @@
 
 #include "settings/SettingsReplies.h"
 #include "widgets/LaunchedWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -355,4 +356,5 @@ private:
     int opening_ = 0; // counts the openings
     EnteredPoint enteredRFTempComp_;
     EnteredPoint enteredTempComp_;
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };

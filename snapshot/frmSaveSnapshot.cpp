@@ -160,10 +160,11 @@ void frmSaveSnapshot::PlaceCentred() {
     if (!owner_) {
         return;
     }
-    const QRect main = owner_->frameGeometry();
-    const QSize own = frameGeometry().size();
-    move(main.left() + (main.width() - own.width()) / 2,
-         main.top() + (main.height() - own.height()) / 2);
+    // Its own size is the outer one: the fixed client area and the frame around it.
+    const QSize client = size();
+    placement_.Place([this, client](const QMargins& frame) {
+        return widgets::CentredOver(widgets::OuterRect(*owner_), client.grownBy(frame));
+    });
 }
 
 void frmSaveSnapshot::Form_Activate() {

@@ -8,6 +8,7 @@
 #include "snapshot/SnapshotFormat.h"
 #include "widgets/Dialogs.h"
 #include "widgets/LaunchedWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 
@@ -61,6 +62,7 @@ private:
     QWidget* owner_;
     bool writing_ = false;
     bool activatePending_ = false;
+    widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };
 
 namespace snapshot {

@@ -4,10 +4,12 @@
 
 #include "AlarmsFixture.h"
 
+#include "tests/support/FakeFrames.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/Twips.h"
 #include "widgets/Frame.h"
 #include "widgets/TextFit.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QLabel>
 
@@ -16,7 +18,7 @@ using namespace test;
 class AlarmsLayoutTest : public AlarmsTest {
 protected:
     void CheckLayout(const frmAlarms& w) {
-        EXPECT_EQ(w.frameGeometry(), frm->frameGeometry()); // over the main window
+        EXPECT_EQ(widgets::OuterRect(w), widgets::OuterRect(*frm)); // over the main window
         const int SW = w.width() * 15;
         const int SH = w.height() * 15;
 
@@ -146,4 +148,28 @@ TEST_F(AlarmsLayoutTest, BothFramesAtBothSizes) {
         frm.reset();
         sim.reset();
     }
+}
+
+// Under a window manager the window takes the main window's outer rectangle, (80, 160) 640 x 480
+// on the offscreen platform's 800 x 800 screen. Until its own frame is known its client area takes
+// the whole rectangle; a frame of 3, 22, 3 and 3 pixels then leaves 634 x 455 at (83, 182), on
+// which the window lays itself out.
+TEST_F(AlarmsLayoutTest, UnderAWindowManagerTakesTheMainWindowsOuterRectangle) {
+    test::FakeFrames frames;
+    StartDevice();
+    LoadWithAlarms();
+    frames.Frame(*frm, QMargins(4, 24, 4, 4));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(widgets::OuterRect(*frm), QRect(80, 160, 640, 480));
+    RunInAlarms({Do("framed",
+                    [&] {
+                        EXPECT_EQ(alarms->geometry(), QRect(80, 160, 640, 480));
+                        frames.Frame(*alarms, QMargins(3, 22, 3, 3));
+                        EXPECT_EQ(alarms->geometry(), QRect(83, 182, 634, 455));
+                        EXPECT_EQ(alarms->minimumSize(), alarms->maximumSize());
+                    }),
+                 AfterPasses(2), Do("look", [&] {
+                     EXPECT_EQ(alarms->geometry(), QRect(83, 182, 634, 455));
+                     CheckLayout(*alarms);
+                 })});
 }

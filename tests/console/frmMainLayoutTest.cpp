@@ -3,15 +3,18 @@
 
 #include "ConsoleFixture.h"
 
+#include "tests/support/FakeFrames.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/Twips.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 #include "widgets/TextFit.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace test;
@@ -110,6 +113,23 @@ TEST_F(LayoutTest, FollowsTheClientAreaAtEverySize) {
     frm->showMinimized();
     QTest::qWait(50);
     EXPECT_EQ(frm->fraRF->geometry(), rf);
+}
+
+// Under a window manager the frame is inside the 640 x 480: on the offscreen platform's 800 x 800
+// screen the outer rectangle is at (80, 160), and a frame of 4, 24, 4 and 4 pixels leaves a client
+// area of 632 x 452 at (84, 184), which the layout follows.
+TEST_F(LayoutTest, UnderAWindowManagerTheFrameIsInsideThe640By480) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    test::FakeFrames frames;
+    Load();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->geometry(), QRect(80, 160, 640, 480)); // the frame is not known yet
+    frames.Frame(*frm, QMargins(4, 24, 4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->geometry(), QRect(84, 184, 632, 452));
+    EXPECT_EQ(widgets::OuterRect(*frm), QRect(80, 160, 640, 480));
+    EXPECT_EQ(frm->centralWidget()->size(), QSize(632, 452 - frm->menuBar()->height()));
+    CheckLayout();
 }
 
 TEST_F(LayoutTest, NoSizeCrashesIt) {

@@ -3,10 +3,12 @@
 
 #include "OptionsFixture.h"
 
+#include "tests/support/FakeFrames.h"
 #include "tests/support/TextFit.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -97,6 +99,25 @@ TEST_F(LayoutTest, PlacesEveryControlByItsFractions) {
         EXPECT_EQ(l.list->width(), l.width) << l.list->objectName().toStdString();
         EXPECT_EQ(l.list->height(), l.list->sizeHint().height());
     }
+}
+
+// Under a window manager: the owner, 640 x 480 at (100, 80) in a frame of 4, 24, 4 and 4 pixels,
+// is 648 x 508 at (96, 56) outside, 9720 x 7620 twips. Three quarters are 7290 x 5715 twips,
+// 486 x 381 pixels, centred at (96 + 81, 56 + 63.5) = (177, 120) to the half pixel. Until its frame
+// is known the client area takes that rectangle; a frame of 3, 22, 3 and 3 pixels leaves 480 x 356
+// at (180, 142), and the layout follows: SH 5340 twips puts the tab strip at [0.025 SH] = 134
+// (133.5 to even) with a height of [0.95 SH] = 5073.
+TEST_F(LayoutTest, UnderAWindowManagerTheFrameIsInsideThreeQuartersOfTheOwner) {
+    test::FakeFrames frames;
+    frames.Frame(owner, QMargins(4, 24, 4, 4));
+    Open();
+    EXPECT_EQ(window->geometry(), QRect(177, 120, 486, 381));
+    frames.Frame(*window, QMargins(3, 22, 3, 3));
+    EXPECT_EQ(widgets::OuterRect(*window), QRect(177, 120, 486, 381));
+    EXPECT_EQ(window->geometry(), QRect(180, 142, 480, 356));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->tabOptions->geometry(), QRect(12, 9, 456, 338));
+    EXPECT_EQ(QApplication::focusWidget(), window->cmdOk);
 }
 
 TEST_F(LayoutTest, FitsOneFontSizeToRS4xx) {

@@ -3,10 +3,12 @@
 
 #include "SettingsFixture.h"
 
+#include "tests/support/FakeFrames.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/Twips.h"
 #include "widgets/DesignFace.h"
 #include "widgets/TextFit.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QFontDatabase>
 #include <QTest>
@@ -190,6 +192,31 @@ TEST_F(SettingsTest, LayoutFollowsItsTablesAndEveryTextIsReadable) {
               }
           })});
     EXPECT_EQ(stepsRun, 2u);
+}
+
+// Under a window manager the window takes the main window's outer rectangle: 640 x 480 at
+// (120, 80) in a frame of 4, 24, 4 and 4 pixels is 648 x 508 at (116, 56). Until its own frame is
+// known its client area takes the whole rectangle; a frame of 3, 22, 3 and 3 pixels then leaves
+// 642 x 483 at (119, 78), on which the window lays itself out.
+TEST_F(SettingsTest, UnderAWindowManagerTakesTheMainWindowsOuterRectangle) {
+    test::FakeFrames frames;
+    StartDevice(Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"));
+    owner->show();
+    frames.Frame(*owner, QMargins(4, 24, 4, 4));
+    ASSERT_EQ(widgets::OuterRect(*owner), QRect(116, 56, 648, 508));
+    Open({Do("framed",
+             [&] {
+                 EXPECT_EQ(frm->geometry(), QRect(116, 56, 648, 508));
+                 frames.Frame(*frm, QMargins(3, 22, 3, 3));
+                 EXPECT_EQ(frm->geometry(), QRect(119, 78, 642, 483));
+                 EXPECT_EQ(frm->minimumSize(), frm->maximumSize());
+             }),
+          LoadEnded(), Do("layout", [&] {
+              EXPECT_EQ(frm->geometry(), QRect(119, 78, 642, 483));
+              CheckLayout(*frm);
+              EXPECT_EQ(frm->tabSettings->SelectedIndex(), 1);
+          })});
+    EXPECT_EQ(stepsRun, 3u);
 }
 
 TEST_F(SettingsTest, WithoutTheMainWindowsReadoutTheBoxesTakeTheFittedSize) {

@@ -4,10 +4,12 @@
 #include "snapshot/frmSaveSnapshot.h"
 
 #include "tests/snapshot/SnapshotTestSupport.h"
+#include "tests/support/FakeFrames.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/Windows.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,7 +115,9 @@ TEST_F(SnapshotWindowTest, HasItsFixedLayoutCentredOverTheMainWindow) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window->pos(), QPoint(100 + (640 - 432) / 2, 100 + (480 - 127) / 2));
+    // Centred by its outer size over the main window's, each with the offscreen platform's frame
+    // of 2 pixels all round: 436 x 131 over 644 x 484 at (98, 98).
+    EXPECT_EQ(window->frameGeometry(), QRect(98 + 208 / 2, 98 + 353 / 2, 436, 131));
 
     struct Control {
         QWidget* control;
@@ -162,6 +166,24 @@ TEST_F(SnapshotWindowTest, HasItsFixedLayoutCentredOverTheMainWindow) {
     Type("Station 4 weekly check");
     EXPECT_EQ(test::ClippedTexts(*window), QStringList());
     window->grab().save("/tmp/teroval-snapshot-window.png");
+}
+
+// Under a window manager: the main window, 640 x 480 at (100, 100) in a frame of 4, 24, 4 and 4
+// pixels, is 648 x 508 at (96, 76) outside. Until the window's frame is known it centres its client
+// area, 432 x 127, at (204, 266); a frame of 3, 22, 3 and 3 pixels makes it 438 x 152, centred at
+// (201, 254), the client at (204, 276).
+TEST_F(SnapshotWindowTest, UnderAWindowManagerCentresItsOuterRectangle) {
+    test::FakeFrames frames;
+    frames.Frame(owner, QMargins(4, 24, 4, 4));
+    LaunchWith([&] {
+        EXPECT_EQ(window->geometry(), QRect(204, 266, 432, 127));
+        frames.Frame(*window, QMargins(3, 22, 3, 3));
+        EXPECT_EQ(widgets::OuterRect(*window), QRect(201, 254, 438, 152));
+        EXPECT_EQ(window->geometry(), QRect(204, 276, 432, 127));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        EXPECT_EQ(QApplication::focusWidget(), window->txtSnapShotID);
+        window->cmdCancel->click();
+    });
 }
 
 TEST_F(SnapshotWindowTest, OpensWithTheFocusInTheDescriptionAndCancelWritesNothing) {
