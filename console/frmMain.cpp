@@ -7,6 +7,7 @@
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoredValues.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -129,7 +130,7 @@ void frmMain::BuildControls() {
     imgOk->setScaledContents(true);
     imgAlarm->setScaledContents(true);
     lblAlarm = readout(fraAlarms);
-    cmdViewAlarms = new QPushButton("&View", fraAlarms);
+    cmdViewAlarms = widgets::CommandButton("&View", fraAlarms);
 
     fraState = new Frame("Operating &State", client);
     optOnline = option(fraState, "Online");
@@ -157,7 +158,7 @@ void frmMain::BuildControls() {
     updwnConnectAddress->SetMin(0);
     updwnConnectAddress->SetMax(31);
     updwnConnectAddress->SetIncrement(1);
-    cmdConnect = new QPushButton("&Connect", fraCommsConnect);
+    cmdConnect = widgets::CommandButton("&Connect", fraCommsConnect);
 
     fraRF = new Frame("&RF Output", client);
     lblGainAdjust = label(fraRF, "Gain Adjust (dB):");

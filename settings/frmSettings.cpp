@@ -6,6 +6,7 @@
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "widgets/TabStrip.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -243,10 +244,7 @@ void frmSettings::BuildControls() {
     optFanCtrlOff->setToolTip("Fan is fixed ON");
 
     const auto button = [client](const char* name, const char* text) {
-        auto* b = Named(new QPushButton(text, client), name);
-        b->setAutoDefault(false); // Enter belongs to the entry boxes
-        b->setDefault(false);
-        return b;
+        return Named(widgets::CommandButton(text, client), name);
     };
     cmdUnlock = button("cmdUnlock", "Unloc&k");
     cmdExit = button("cmdExit", "&Close");

@@ -187,6 +187,36 @@ TEST_F(SnapshotWindowTest, EscDoesNotCloseTheWindow) {
     });
 }
 
+// Enter presses the focused button as a click does; in the description it is the OK action.
+TEST_F(SnapshotWindowTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* what;
+        QPushButton* frmSaveSnapshot::*button;
+        test::EnterKey enter;
+        const char* description;
+        std::size_t messages; // the length message
+        std::size_t requests; // the save dialog asked
+        bool stays;
+    };
+    const Case cases[] = {
+        {"OK, too short", &frmSaveSnapshot::cmdOk, test::kReturn, "ab", 1, 0, true},
+        {"OK", &frmSaveSnapshot::cmdOk, test::kKeypadEnter, "abc", 0, 1, true},
+        {"Cancel", &frmSaveSnapshot::cmdCancel, test::kReturn, "abc", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        requests.clear();
+        LaunchWith([&] {
+            Type(c.description);
+            test::PressOn(window.get()->*c.button, c.enter);
+            EXPECT_EQ(window->isVisible(), c.stays) << c.what;
+            window->cmdCancel->click();
+        });
+        EXPECT_EQ(messages.size(), c.messages) << c.what;
+        EXPECT_EQ(requests.size(), c.requests) << c.what;
+    }
+}
+
 TEST_F(SnapshotWindowTest, TheDescriptionKeepsOutPathAndControlCharactersAlsoWhenPasted) {
     struct Case {
         QString typed;

@@ -16,6 +16,20 @@ namespace test {
     return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
 }
 
+// An Enter key, as tables of cases name them.
+struct EnterKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+inline constexpr EnterKey kReturn{Qt::Key_Return, Qt::NoModifier};
+inline constexpr EnterKey kKeypadEnter{Qt::Key_Enter, Qt::KeypadModifier};
+
+// The operator tabs to control and presses the key.
+inline void PressOn(QWidget* control, EnterKey enter) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, enter.key, enter.modifiers);
+}
+
 // The offscreen platform keeps a hidden window active; another window takes the activation as a
 // window manager would, so showing the window again re-activates it.
 [[nodiscard]] inline bool ActivateOther() {
