@@ -13,6 +13,7 @@
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Icons.h"
 #include "widgets/LaunchedWindow.h"
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
@@ -78,6 +79,7 @@ void SetBold(QLabel* label, bool bold) {
 } // namespace
 
 frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
+    setWindowIcon(widgets::ApplicationIcon());
     BuildMenus();
     BuildControls();
     ConnectHandlers();

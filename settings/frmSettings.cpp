@@ -11,6 +11,7 @@
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Icons.h"
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
@@ -55,6 +56,7 @@ frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
                          Qt::MSWindowsFixedSizeDialogHint),
       owner_(owner), entryFontSource_(entryFontSource), connectAddress_(connectAddress) {
     setObjectName("frmSettings");
+    setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
     tmrStartLoad.setSingleShot(true);
     tmrStartLoad.setInterval(kStartLoadMs);

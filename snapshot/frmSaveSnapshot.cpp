@@ -7,6 +7,7 @@
 #include "widgets/Controls.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
+#include "widgets/Icons.h"
 #include "widgets/ProportionalLayout.h"
 
 #include <QCloseEvent>
@@ -66,6 +67,7 @@ frmSaveSnapshot::frmSaveSnapshot(QWidget* owner)
       owner_(owner) {
     setWindowTitle("Save Snapshot");
     setObjectName("frmSaveSnapshot");
+    setWindowIcon(widgets::ApplicationIcon());
 
     // Creation order is the keyboard order: OK, Cancel, the description.
     cmdOk = widgets::CommandButton("&OK", this);

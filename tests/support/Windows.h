@@ -3,6 +3,8 @@
 // Showing test windows as a window manager would: shown, activated and ready for input.
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +16,22 @@ namespace test {
     window.show();
     window.activateWindow();
     return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+
+// Whether two icons hold the same images at a window icon's two sizes.
+[[nodiscard]] inline bool SameIcon(const QIcon& shown, const QIcon& wanted) {
+    if (shown.availableSizes() != wanted.availableSizes()) {
+        return false;
+    }
+    for (int side : {16, 32}) {
+        const auto image = [side](const QIcon& icon) {
+            return icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        if (image(shown) != image(wanted)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // An Enter key, as tables of cases name them.
