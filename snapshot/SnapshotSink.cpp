@@ -2,31 +2,73 @@
 
 #include "snapshot/SnapshotFormat.h"
 
+#include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace snapshot {
+namespace {
 
-FileSink::FileSink(const QString& path) : file_(path) {}
+// Writes all of bytes; false as soon as the system takes no more.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+} // namespace
+
+FileSink::FileSink(const QString& path) : path_(path) {}
 
 FileSink::~FileSink() {
     Close();
 }
 
 bool FileSink::Open() {
+    Close();
     failed_ = false;
-    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    const QByteArray name = QFile::encodeName(path_);
+    // Look before opening: opening a serial line raises its control lines, and a pipe with no
+    // reader would hold the whole program.
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    // Not emptied yet: what is opened may not be the file looked at.
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 bool FileSink::WriteLine(std::string_view bytes) {
-    if (!file_.isOpen()) {
+    if (fd_ < 0) {
         return false;
     }
     std::string line(bytes);
     line += kLineEnd;
-    const auto size = static_cast<qint64>(line.size());
-    if (file_.write(line.data(), size) != size) {
+    if (!WriteAll(fd_, line)) {
         failed_ = true;
         return false;
     }
@@ -34,15 +76,15 @@ bool FileSink::WriteLine(std::string_view bytes) {
 }
 
 bool FileSink::Close() {
-    if (!file_.isOpen()) {
+    if (fd_ < 0) {
         return false;
     }
-    // A full disk may show only when the data reaches it; a device that cannot sync says EINVAL.
-    const bool synced = ::fsync(file_.handle()) == 0 || errno == EINVAL;
-    file_.close();
-    const bool ok = !failed_ && synced && file_.error() == QFileDevice::NoError;
-    failed_ = false;
-    return ok;
+    // A full disk may show only when the data reaches it; a file system that cannot sync says
+    // EINVAL.
+    const bool synced = ::fsync(fd_) == 0 || errno == EINVAL;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return !failed_ && synced && closed;
 }
 
 } // namespace snapshot

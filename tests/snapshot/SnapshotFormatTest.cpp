@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,15 +186,64 @@ TEST(FileSink, WritesTheBytesAsTheyAreAndEmptiesAnOlderFile) {
 }
 
 TEST(FileSink, AFullDiskOrAMissingFolderFails) {
-    snapshot::FileSink full("/dev/full");
-    ASSERT_TRUE(full.Open());
-    EXPECT_FALSE(full.WriteLine("[software] Teroval v2.01"));
-    EXPECT_FALSE(full.Close());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        snapshot::FileSink full(folder.filePath("full"));
+        const FileSizeLimit noRoom(0);
+        ASSERT_TRUE(noRoom.Set());
+        ASSERT_TRUE(full.Open());
+        EXPECT_FALSE(full.WriteLine("[software] Teroval v2.01"));
+        EXPECT_FALSE(full.Close());
+    }
 
     snapshot::FileSink missing("/nonexistent-folder/snapshot");
     EXPECT_FALSE(missing.Open());
     EXPECT_FALSE(missing.WriteLine("x"));
     EXPECT_FALSE(missing.Close());
+}
+
+// A pipe, a socket, a device or a folder is never opened for writing, so nothing waits for a
+// reader and no line reaches a device; a link to a file writes the file.
+TEST(FileSink, RefusesAnythingButARegularFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = PipeIn(folder, "pipe");
+    ASSERT_FALSE(pipe.isEmpty());
+    const QString readPipe = PipeIn(folder, "read pipe");
+    ASSERT_FALSE(readPipe.isEmpty());
+    const int reader = ::open(QFile::encodeName(readPipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ListeningSocket socket(folder.filePath("socket"));
+    ASSERT_TRUE(socket.Listening());
+    const QString file = folder.filePath("file");
+    ASSERT_TRUE(QFile::link(pipe, folder.filePath("link to pipe")));
+    ASSERT_TRUE(QFile::link(file, folder.filePath("link to file")));
+
+    struct Case {
+        QString path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {pipe, false},
+        {readPipe, false},
+        {folder.filePath("socket"), false},
+        {"/dev/null", false},
+        {"/dev/full", false},
+        {folder.path(), false},
+        {folder.filePath("link to pipe"), false},
+        {folder.filePath("link to file"), true},
+    };
+    for (const Case& c : cases) {
+        snapshot::FileSink sink(c.path);
+        EXPECT_EQ(sink.Open(), c.opens) << c.path.toStdString();
+        EXPECT_EQ(sink.WriteLine("[software] Teroval v2.01"), c.opens) << c.path.toStdString();
+        EXPECT_EQ(sink.Close(), c.opens) << c.path.toStdString();
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0); // the reader got nothing
+    ::close(reader);
+    EXPECT_EQ(FileBytes(file), "[software] Teroval v2.01\r\n");
 }
 
 } // namespace

@@ -383,18 +383,39 @@ TEST_F(SnapshotWindowTest, WritesTheFileOfTheConnectedDeviceAndCloses) {
     });
 }
 
+// A device, a pipe that nothing reads, a disk that fills: the message, and the window closes.
 TEST_F(SnapshotWindowTest, AFailingDiskIsReportedAndTheWindowCloses) {
-    SimulatedLink link;
-    SSPA_Public::DeviceType = SSPA_Public::CBand120W;
-    answer = "/dev/full";
-    LaunchWith([&] {
-        Type("Daily check");
-        QTest::mouseClick(window->cmdOk, Qt::LeftButton);
-    });
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Exclamation);
-    EXPECT_EQ(messages[0].text, "Error with Save Snapshot");
-    EXPECT_FALSE(widgets::HourglassShown());
+    const QString pipe = PipeIn(folder, "pipe");
+    ASSERT_FALSE(pipe.isEmpty());
+    struct Case {
+        QString path;
+        rlim_t room; // RLIM_INFINITY: no limit
+    };
+    const Case cases[] = {
+        {"/dev/full", RLIM_INFINITY},
+        {pipe, RLIM_INFINITY},
+        {folder.filePath("full disk"), 5 * 82 + 50},
+    };
+    for (const Case& c : cases) {
+        SimulatedLink link;
+        SSPA_Public::DeviceType = SSPA_Public::CBand120W;
+        answer = c.path;
+        messages.clear();
+        std::optional<FileSizeLimit> disk;
+        if (c.room != RLIM_INFINITY) {
+            disk.emplace(c.room);
+            ASSERT_TRUE(disk->Set());
+        }
+        LaunchWith([&] {
+            Type("Daily check");
+            QTest::mouseClick(window->cmdOk, Qt::LeftButton);
+        });
+        disk.reset();
+        ASSERT_EQ(messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Exclamation);
+        EXPECT_EQ(messages[0].text, "Error with Save Snapshot");
+        EXPECT_FALSE(widgets::HourglassShown());
+    }
 }
 
 // The names the alarm lists use are those of the connected device's kind.
