@@ -12,10 +12,10 @@
 namespace snapshot {
 namespace {
 
-// Writes all of bytes; false as soon as the system takes no more.
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes at offset; false as soon as the system takes no more.
+bool WriteAllAt(int fd, std::string_view bytes, int64_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -23,6 +23,7 @@ bool WriteAll(int fd, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(std::size_t(written));
+        offset += written;
     }
     return true;
 }
@@ -38,6 +39,8 @@ FileSink::~FileSink() {
 bool FileSink::Open() {
     Close();
     failed_ = false;
+    cut_ = false;
+    end_ = 0;
     const QByteArray name = QFile::encodeName(path_);
     // Look before opening: opening a serial line raises its control lines, and a pipe with no
     // reader would hold the whole program.
@@ -63,16 +66,20 @@ bool FileSink::Open() {
 }
 
 bool FileSink::WriteLine(std::string_view bytes) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || cut_) {
         return false;
     }
     std::string line(bytes);
     line += kLineEnd;
-    if (!WriteAll(fd_, line)) {
-        failed_ = true;
-        return false;
+    if (WriteAllAt(fd_, line, end_)) {
+        end_ += int64_t(line.size());
+        return true;
     }
-    return true;
+    failed_ = true;
+    // A disk that filled in the middle of the line: the part written is cut off, so the file
+    // ends with its last whole line, and the next line (the end marker) goes where it stood.
+    cut_ = ::ftruncate(fd_, off_t(end_)) != 0;
+    return false;
 }
 
 bool FileSink::Close() {

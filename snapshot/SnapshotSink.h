@@ -4,6 +4,7 @@
 // memory in tests and a failing disk can be played.
 
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 namespace snapshot {
@@ -22,9 +23,10 @@ public:
 };
 
 // A regular file on disk, written byte for byte (no newline translation) and line by line, so
-// that the lines written before a failure stay in it. Anything but a regular file (a pipe, a
-// socket, a device, a folder) is refused before a byte is written, and nothing waits for a
-// reader.
+// that the lines written before a failure stay in it. It holds whole lines only: a line the disk
+// took only part of is cut off again, so the file ends with its last complete line. Anything
+// but a regular file (a pipe, a socket, a device, a folder) is refused before a byte is
+// written, and nothing waits for a reader.
 class FileSink final : public SnapshotSink {
 public:
     explicit FileSink(const QString& path);
@@ -39,7 +41,9 @@ public:
 private:
     QString path_;
     int fd_ = -1;
+    int64_t end_ = 0;     // the end of the last complete line
     bool failed_ = false; // a line could not be written
+    bool cut_ = false;    // a part line could not be cut off: nothing more may follow it
 };
 
 } // namespace snapshot

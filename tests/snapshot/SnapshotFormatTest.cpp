@@ -203,6 +203,44 @@ TEST(FileSink, AFullDiskOrAMissingFolderFails) {
     EXPECT_FALSE(missing.Close());
 }
 
+// A disk that fills in the middle of a line: the file keeps its whole lines, then the end
+// marker if the disk has room for it, and never a part line.
+TEST(FileSink, ADiskThatFillsKeepsWholeLinesAndTheMarkerIfThereIsRoom) {
+    const std::string line(80, 'x'); // 82 bytes with CR LF; the marker takes 32
+    const std::string two = line + "\r\n" + line + "\r\n";
+    const std::string marked = two + kMarker + "\r\n";
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool markerWritten;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"room for the marker", 164 + 40, true, marked},
+        {"room for the marker to the byte", 164 + 32, true, marked},
+        {"no room for the marker", 164 + 20, false, two},
+        {"full at the line's first byte", 164, false, two},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("snapshot");
+        {
+            snapshot::FileSink sink(path);
+            const FileSizeLimit disk(c.limit);
+            ASSERT_TRUE(disk.Set());
+            ASSERT_TRUE(sink.Open()) << c.what;
+            EXPECT_TRUE(sink.WriteLine(line)) << c.what;
+            EXPECT_TRUE(sink.WriteLine(line)) << c.what;
+            EXPECT_FALSE(sink.WriteLine(line)) << c.what;
+            EXPECT_EQ(sink.WriteLine(kMarker), c.markerWritten) << c.what;
+            EXPECT_FALSE(sink.WriteLine(line)) << c.what; // nothing after the marker fits
+            EXPECT_FALSE(sink.Close()) << c.what;
+        }
+        EXPECT_EQ(FileBytes(path), c.bytes) << c.what;
+    }
+}
+
 // A pipe, a socket, a device or a folder is never opened for writing, so nothing waits for a
 // reader and no line reaches a device; a link to a file writes the file.
 TEST(FileSink, RefusesAnythingButARegularFile) {

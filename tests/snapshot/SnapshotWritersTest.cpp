@@ -832,4 +832,37 @@ TEST_F(WriterTest, AFullDiskOrAMissingFolderIsReportedNeverSaved) {
     EXPECT_EQ(FileBytes(full), "");
 }
 
+// The disk fills in the middle of the tenth line, which comes from the status reply, the fourth
+// exchange: the file ends with its nine whole lines and, where the disk still has room, the end
+// marker.
+TEST_F(WriterTest, ADiskThatFillsEndsTheFileAtItsLastWholeLine) {
+    struct Case {
+        rlim_t room;
+        bool marker;
+    };
+    for (const Case c : {Case{9 * 82 + 50, true}, Case{9 * 82 + 20, false}}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("snapshot.txt");
+        SimulatedLink link;
+        snapshot::FileSink file(path);
+        snapshot::SnapshotJob job;
+        job.Sink = &file;
+        job.Device = kClass2;
+        job.Description = "Daily check";
+        messages.clear();
+        {
+            const FileSizeLimit disk(c.room);
+            ASSERT_TRUE(disk.Set());
+            EXPECT_FALSE(snapshot::WriteSSPASnapshot(job)) << c.room;
+        }
+        EXPECT_EQ(messages, std::vector<std::string>({"Error with Save Snapshot"}));
+        const ReadFile read = Read(FileBytes(path));
+        EXPECT_TRUE(read.Problems.empty()) << c.room;
+        EXPECT_EQ(read.Texts.size(), 9u) << c.room;
+        EXPECT_EQ(read.EndMarker, c.marker) << c.room;
+        EXPECT_EQ(link.Commands.size(), 4u) << c.room;
+    }
+}
+
 } // namespace

@@ -416,6 +416,11 @@ TEST_F(SnapshotWindowTest, AFailingDiskIsReportedAndTheWindowCloses) {
         EXPECT_EQ(messages[0].text, "Error with Save Snapshot");
         EXPECT_FALSE(widgets::HourglassShown());
     }
+    // the disk kept five whole lines and the end marker
+    const ReadFile read = Read(FileBytes(folder.filePath("full disk")));
+    EXPECT_TRUE(read.Problems.empty());
+    EXPECT_EQ(read.Texts.size(), 5u);
+    EXPECT_TRUE(read.EndMarker);
 }
 
 // The names the alarm lists use are those of the connected device's kind.
