@@ -1,8 +1,8 @@
 #include "alarms/Lamp.h"
 
+#include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
@@ -10,18 +10,7 @@
 namespace alarms {
 
 WindowButton::WindowButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
-    setAutoDefault(false);
-    setDefault(false);
-}
-
-void WindowButton::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    widgets::MakeCommandButton(this);
 }
 
 Lamp::Lamp(QWidget* parent) : WindowButton(QString(), parent) {

@@ -14,9 +14,6 @@ class WindowButton : public QPushButton {
     Q_OBJECT
 public:
     explicit WindowButton(const QString& caption = {}, QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class Lamp : public WindowButton {

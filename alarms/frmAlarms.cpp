@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Icons.h"
 #include "widgets/TextFit.h"
 
 #include <QLabel>
@@ -146,6 +147,7 @@ frmAlarms::frmAlarms(QWidget* owner) : QDialog(owner), owner_(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
     BuildControls();
     ConnectHandlers();

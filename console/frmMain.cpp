@@ -7,11 +7,13 @@
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoredValues.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Icons.h"
 #include "widgets/LaunchedWindow.h"
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
@@ -75,6 +77,7 @@ void SetBold(QLabel* label, bool bold) {
 } // namespace
 
 frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
+    setWindowIcon(widgets::ApplicationIcon());
     BuildMenus();
     BuildControls();
     ConnectHandlers();
@@ -127,7 +130,7 @@ void frmMain::BuildControls() {
     imgOk->setScaledContents(true);
     imgAlarm->setScaledContents(true);
     lblAlarm = readout(fraAlarms);
-    cmdViewAlarms = new QPushButton("&View", fraAlarms);
+    cmdViewAlarms = widgets::CommandButton("&View", fraAlarms);
 
     fraState = new Frame("Operating &State", client);
     optOnline = option(fraState, "Online");
@@ -155,7 +158,7 @@ void frmMain::BuildControls() {
     updwnConnectAddress->SetMin(0);
     updwnConnectAddress->SetMax(31);
     updwnConnectAddress->SetIncrement(1);
-    cmdConnect = new QPushButton("&Connect", fraCommsConnect);
+    cmdConnect = widgets::CommandButton("&Connect", fraCommsConnect);
 
     fraRF = new Frame("&RF Output", client);
     lblGainAdjust = label(fraRF, "Gain Adjust (dB):");

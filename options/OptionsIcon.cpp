@@ -1,5 +1,7 @@
 #include "options/OptionsIcon.h"
 
+#include "widgets/Icons.h"
+
 #include <QPainter>
 
 namespace options {
@@ -53,26 +55,11 @@ void DrawComputer(QPainter& painter, bool large) {
 } // namespace
 
 QPixmap ComputerImage(int side) {
-    if (side <= 0) {
-        return {};
-    }
-    const bool large = side > 16;
-    const int grid = large ? 32 : 16;
-    QPixmap pixmap(grid, grid);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        DrawComputer(painter, large);
-    }
-    return side == grid ? pixmap
-                        : pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return widgets::IconImage(DrawComputer, side);
 }
 
 QIcon ComputerIcon() {
-    QIcon icon;
-    icon.addPixmap(ComputerImage(32));
-    icon.addPixmap(ComputerImage(16));
-    return icon;
+    return widgets::IconOf(DrawComputer);
 }
 
 } // namespace options

@@ -4,6 +4,7 @@
 #include "options/OptionsIcon.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -232,13 +232,8 @@ void frmOptions::BuildControls() {
         control->setVisible(false);
     }
 
-    cmdOk = Named(new QPushButton("&OK", this), "cmdOk");
-    cmdCancel = Named(new QPushButton("&Cancel", this), "cmdCancel");
-    for (QPushButton* button : {cmdOk, cmdCancel}) {
-        // Enter presses only the button that has the focus
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    cmdOk = Named(widgets::CommandButton("&OK", this), "cmdOk");
+    cmdCancel = Named(widgets::CommandButton("&Cancel", this), "cmdCancel");
 }
 
 void frmOptions::ConnectHandlers() {
@@ -295,16 +290,6 @@ void frmOptions::PlaceOverOwner() {
 void frmOptions::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Form_Resize();
-}
-
-void frmOptions::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        }
-        return; // no default button: Enter elsewhere applies nothing
-    }
-    QDialog::keyPressEvent(event); // Esc closes as Cancel does
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event) {

@@ -6,10 +6,12 @@
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "widgets/TabStrip.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Icons.h"
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
@@ -51,6 +53,7 @@ frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
                          Qt::MSWindowsFixedSizeDialogHint),
       owner_(owner), entryFontSource_(entryFontSource), connectAddress_(connectAddress) {
     setObjectName("frmSettings");
+    setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
     tmrStartLoad.setSingleShot(true);
     tmrStartLoad.setInterval(kStartLoadMs);
@@ -240,10 +243,7 @@ void frmSettings::BuildControls() {
     optFanCtrlOff->setToolTip("Fan is fixed ON");
 
     const auto button = [client](const char* name, const char* text) {
-        auto* b = Named(new QPushButton(text, client), name);
-        b->setAutoDefault(false); // Enter belongs to the entry boxes
-        b->setDefault(false);
-        return b;
+        return Named(widgets::CommandButton(text, client), name);
     };
     cmdUnlock = button("cmdUnlock", "Unloc&k");
     cmdExit = button("cmdExit", "&Close");

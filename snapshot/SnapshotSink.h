@@ -3,8 +3,8 @@
 // Where a snapshot file's bytes go. The writers see only this, so whole files can be written to
 // memory in tests and a failing disk can be played.
 
-#include <QFile>
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 namespace snapshot {
@@ -22,20 +22,28 @@ public:
     virtual bool Close() = 0;
 };
 
-// A file on disk, written byte for byte (no newline translation) and line by line, so that the
-// lines written before a failure stay in it.
+// A regular file on disk, written byte for byte (no newline translation) and line by line, so
+// that the lines written before a failure stay in it. It holds whole lines only: a line the disk
+// took only part of is cut off again, so the file ends with its last complete line. Anything
+// but a regular file (a pipe, a socket, a device, a folder) is refused before a byte is
+// written, and nothing waits for a reader.
 class FileSink final : public SnapshotSink {
 public:
     explicit FileSink(const QString& path);
     ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
 
     bool Open() override;
     bool WriteLine(std::string_view bytes) override;
     bool Close() override;
 
 private:
-    QFile file_;
-    bool failed_ = false;
+    QString path_;
+    int fd_ = -1;
+    int64_t end_ = 0;     // the end of the last complete line
+    bool failed_ = false; // a line could not be written
+    bool cut_ = false;    // a part line could not be cut off: nothing more may follow it
 };
 
 } // namespace snapshot

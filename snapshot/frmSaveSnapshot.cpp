@@ -3,9 +3,11 @@
 #include "link/SSPA_Public.h"
 #include "snapshot/SnapshotSink.h"
 #include "snapshot/SnapshotWriters.h"
+#include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
+#include "widgets/Icons.h"
 #include "widgets/ProportionalLayout.h"
 
 #include <QCloseEvent>
@@ -27,14 +29,6 @@ constexpr int kClientHeight = 1905;
 constexpr double kLabelPoints = 9.75;
 constexpr double kControlPoints = 8.25;
 constexpr int kProgressMax = 110;
-
-QPushButton* CommandButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    // Enter in the description is OK; it must never press a button of its own accord.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 QLabel* RightLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -73,10 +67,11 @@ frmSaveSnapshot::frmSaveSnapshot(QWidget* owner)
       owner_(owner) {
     setWindowTitle("Save Snapshot");
     setObjectName("frmSaveSnapshot");
+    setWindowIcon(widgets::ApplicationIcon());
 
     // Creation order is the keyboard order: OK, Cancel, the description.
-    cmdOk = CommandButton("&OK", this);
-    cmdCancel = CommandButton("&Cancel", this);
+    cmdOk = widgets::CommandButton("&OK", this);
+    cmdCancel = widgets::CommandButton("&Cancel", this);
     lblFileDescription = RightLabel(this);
     txtSnapShotID = new widgets::EntryBox(this);
     txtSnapShotID->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -239,29 +239,49 @@ TEST_F(AlarmsTest, ClearIsLockedByRemoteLockoutAndAutomaticMode) {
     }
 }
 
-// No button is a default button: Enter acts only on the button that has the focus.
+// No button is a default button: Enter acts only on the button that has the focus, a lamp
+// included, as a click does.
 TEST_F(AlarmsTest, EnterPressesOnlyTheFocusedButton) {
     StartDevice();
     sim->WithDevice([](sim::DeviceModel& d) { d.RaiseAlarm('P'); });
     LoadWithAlarms();
-    size_t before = 0;
-    RunInAlarms({Do("Enter", [&] {
-        for (QPushButton* button : alarms->findChildren<QPushButton*>()) {
-            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-            EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-        }
-        before = SentCount();
-        alarms::Lamp* lamp = alarms->cmdAlarms[15];
-        lamp->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(lamp, Qt::Key_Return);
-        EXPECT_EQ(lamp->text(), "A");
-        QTest::keyClick(lamp, Qt::Key_Enter, Qt::KeypadModifier);
-        EXPECT_EQ(lamp->text(), "");
-        QTest::keyClick(alarms.get(), Qt::Key_Return); // on the window itself
-        EXPECT_EQ(SentFrom(before), Commands());
-        alarms->cmdClear->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(alarms->cmdClear, Qt::Key_Return);
-        EXPECT_EQ(SentFrom(before), Commands({"ZA", "A?"}));
-        EXPECT_TRUE(alarms->IsOpen());
-    })});
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> focus; // none: the focus stays where it is
+        std::function<QWidget*()> target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* lamp; // lamp 15's caption after it
+        Commands sent;
+    };
+    const auto lamp = [&]() -> QWidget* { return alarms->cmdAlarms[15]; };
+    const auto clear = [&]() -> QWidget* { return alarms->cmdClear; };
+    const Case cases[] = {
+        {"a lamp", lamp, lamp, Qt::Key_Return, {}, "A", {}},
+        {"the lamp again", lamp, lamp, Qt::Key_Enter, Qt::KeypadModifier, "", {}},
+        {"the window itself", {}, [&] { return alarms.get(); }, Qt::Key_Return, {}, "", {}},
+        {"Clear", clear, clear, Qt::Key_Return, {}, "", {"ZA", "A?"}},
+    };
+    RunInAlarms({Do("Enter",
+                    [&] {
+                        for (QPushButton* button : alarms->findChildren<QPushButton*>()) {
+                            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+                            EXPECT_FALSE(button->autoDefault())
+                                << button->objectName().toStdString();
+                        }
+                        for (const Case& c : cases) {
+                            const size_t before = SentCount();
+                            if (c.focus) {
+                                c.focus()->setFocus(Qt::TabFocusReason);
+                            }
+                            QTest::keyClick(c.target(), c.key, c.modifiers);
+                            EXPECT_EQ(alarms->cmdAlarms[15]->text(), c.lamp) << c.what;
+                            EXPECT_EQ(SentFrom(before), c.sent) << c.what;
+                            EXPECT_TRUE(alarms->IsOpen()) << c.what;
+                        }
+                        alarms->cmdExit->setFocus(Qt::TabFocusReason);
+                        QTest::keyClick(alarms->cmdExit, Qt::Key_Return);
+                    }),
+                 WaitFor("closed by Close", [&] { return !alarms->IsOpen(); })});
+    EXPECT_EQ(stepsRun, 4u);
 }

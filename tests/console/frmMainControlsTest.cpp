@@ -3,6 +3,7 @@
 
 #include "ConsoleFixture.h"
 
+#include "tests/support/Windows.h"
 #include "widgets/Controls.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -376,4 +377,40 @@ TEST_F(ConsoleTest, AWindowLeftOpenIsRaisedAndClosedBeforeTheLine) {
     alarms.Launch();
     frm->mnuExit->trigger();
     EXPECT_EQ(alarms.Closed, 2);
+}
+
+// Enter presses the focused button as a click does: Connect starts polling, and each case runs
+// inside the polling loop.
+TEST_F(ConsoleTest, EnterPressesTheFocusedButton) {
+    StartDevice();
+    Load();
+    ASSERT_TRUE(test::ShowActive(*frm));
+    TestWindow alarms;
+    frm->AlarmsWindow = &alarms;
+    struct Case {
+        const char* what;
+        QPushButton* frmMain::*button;
+        test::EnterKey enter;
+        int launched;
+        bool polling;
+    };
+    const Case cases[] = {
+        {"View", &frmMain::cmdViewAlarms, test::kKeypadEnter, 1, true},
+        {"View again", &frmMain::cmdViewAlarms, test::kReturn, 2, true},
+        {"Disconnect", &frmMain::cmdConnect, test::kReturn, 2, false},
+    };
+    std::vector<Step> steps = {AfterCommands(4)};
+    for (const Case& c : cases) {
+        steps.push_back(Do(c.what, [&, c] {
+            test::PressOn(frm.get()->*c.button, c.enter);
+            EXPECT_EQ(alarms.Launched, c.launched) << c.what;
+            EXPECT_EQ(frm->PollingActive(), c.polling) << c.what;
+        }));
+    }
+    stepsRun =
+        test::RunSteps(steps, 15000, [&] { test::PressOn(frm->cmdConnect, test::kReturn); }, {});
+    EXPECT_EQ(stepsRun, 4u);
+    EXPECT_FALSE(frm->PollingActive());
+    EXPECT_FALSE(frm->comConnect().PortOpen());
+    EXPECT_EQ(frm->cmdConnect->text(), "&Connect");
 }

@@ -319,6 +319,33 @@ TEST_F(OptionsTest, EnterAndEscape) {
     EXPECT_TRUE(store.Writes().empty());
 }
 
+// Enter presses the focused button as a click does, and nothing from an option button.
+TEST_F(OptionsTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> focus;
+        test::EnterKey enter;
+        bool closes;
+        std::size_t writes;
+    };
+    const Case cases[] = {
+        {"OK", [&] { return window->cmdOk; }, test::kKeypadEnter, true, 7},
+        {"Cancel", [&] { return window->cmdCancel; }, test::kReturn, true, 0},
+        {"an option", [&] { return window->optRS232; }, test::kReturn, false, 0},
+    };
+    for (const Case& c : cases) {
+        store.ClearWrites();
+        Open();
+        ASSERT_TRUE(ShowActive(*window));
+        test::PressOn(c.focus(), c.enter);
+        EXPECT_EQ(window->isVisible(), !c.closes) << c.what;
+        EXPECT_EQ(store.Writes().size(), c.writes) << c.what;
+        if (window->isVisible()) {
+            window->cmdCancel->click();
+        }
+    }
+}
+
 TEST_F(OptionsTest, OpensAtThreeQuartersOfItsOwnerCentredOverIt) {
     owner.setGeometry(100, 80, 640, 480);
     const QRect outer = owner.frameGeometry();

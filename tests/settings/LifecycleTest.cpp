@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include "tests/support/Windows.h"
+
 #include <QTest>
 
 using namespace settingstest;
@@ -203,8 +205,10 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
                                       static_cast<QWidget*>(frm->cmdExit)}) {
                   target->setFocus(Qt::OtherFocusReason);
                   QTest::keyClick(target, Qt::Key_Escape);
-                  QTest::keyClick(target, Qt::Key_Return);
-                  QTest::keyClick(target, Qt::Key_Enter);
+                  if (target != frm->cmdExit) { // Enter presses a focused button
+                      QTest::keyClick(target, Qt::Key_Return);
+                      QTest::keyClick(target, Qt::Key_Enter);
+                  }
               }
               stillOpen = frm->IsOpen() && frm->isVisible();
               // Esc in a box, and leaving it, show the held value again
@@ -223,6 +227,38 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
     EXPECT_TRUE(stillOpen);
     // only Enter in the address box sent, the address it holds (the device's own)
     EXPECT_EQ(Settings(), (Commands{"U=@", "U=@"}));
+}
+
+// Enter presses the focused button as a click does.
+TEST_F(SettingsTest, EnterPressesTheFocusedButton) {
+    StartDevice(kNewest);
+    struct Case {
+        const char* what;
+        QPushButton* frmSettings::*button;
+        test::EnterKey enter;
+        bool locked;
+        const char* caption;
+        bool open;
+    };
+    const Case cases[] = {
+        {"Unlock", &frmSettings::cmdUnlock, test::kReturn, false, "Loc&k", true},
+        {"Lock", &frmSettings::cmdUnlock, test::kKeypadEnter, true, "Unloc&k", true},
+        {"Close", &frmSettings::cmdExit, test::kReturn, true, "Unloc&k", false},
+    };
+    std::vector<Step> steps = {LoadEnded()};
+    for (const Case& c : cases) {
+        steps.push_back(Do(c.what, [this, c] {
+            ShowPageOf(frm->fraShutdown);
+            test::PressOn(frm.get()->*c.button, c.enter);
+            EXPECT_EQ(frm->SettingsLocked, c.locked) << c.what;
+            EXPECT_EQ(frm->cmdUnlock->text(), c.caption) << c.what;
+            EXPECT_EQ(frm->IsOpen(), c.open) << c.what;
+        }));
+    }
+    Open(steps, false);
+    EXPECT_EQ(stepsRun, 4u);
+    EXPECT_FALSE(frm->IsOpen());
+    EXPECT_EQ(Settings(), Commands{}); // the load's queries only
 }
 
 // A tick that finds no heartbeat shows the window again modeless: the console's launcher goes

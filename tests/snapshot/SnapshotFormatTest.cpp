@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,15 +186,102 @@ TEST(FileSink, WritesTheBytesAsTheyAreAndEmptiesAnOlderFile) {
 }
 
 TEST(FileSink, AFullDiskOrAMissingFolderFails) {
-    snapshot::FileSink full("/dev/full");
-    ASSERT_TRUE(full.Open());
-    EXPECT_FALSE(full.WriteLine("[software] Teroval v2.01"));
-    EXPECT_FALSE(full.Close());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        snapshot::FileSink full(folder.filePath("full"));
+        const FileSizeLimit noRoom(0);
+        ASSERT_TRUE(noRoom.Set());
+        ASSERT_TRUE(full.Open());
+        EXPECT_FALSE(full.WriteLine("[software] Teroval v2.01"));
+        EXPECT_FALSE(full.Close());
+    }
 
     snapshot::FileSink missing("/nonexistent-folder/snapshot");
     EXPECT_FALSE(missing.Open());
     EXPECT_FALSE(missing.WriteLine("x"));
     EXPECT_FALSE(missing.Close());
+}
+
+// A disk that fills in the middle of a line: the file keeps its whole lines, then the end
+// marker if the disk has room for it, and never a part line.
+TEST(FileSink, ADiskThatFillsKeepsWholeLinesAndTheMarkerIfThereIsRoom) {
+    const std::string line(80, 'x'); // 82 bytes with CR LF; the marker takes 32
+    const std::string two = line + "\r\n" + line + "\r\n";
+    const std::string marked = two + kMarker + "\r\n";
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool markerWritten;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"room for the marker", 164 + 40, true, marked},
+        {"room for the marker to the byte", 164 + 32, true, marked},
+        {"no room for the marker", 164 + 20, false, two},
+        {"full at the line's first byte", 164, false, two},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("snapshot");
+        {
+            snapshot::FileSink sink(path);
+            const FileSizeLimit disk(c.limit);
+            ASSERT_TRUE(disk.Set());
+            ASSERT_TRUE(sink.Open()) << c.what;
+            EXPECT_TRUE(sink.WriteLine(line)) << c.what;
+            EXPECT_TRUE(sink.WriteLine(line)) << c.what;
+            EXPECT_FALSE(sink.WriteLine(line)) << c.what;
+            EXPECT_EQ(sink.WriteLine(kMarker), c.markerWritten) << c.what;
+            EXPECT_FALSE(sink.WriteLine(line)) << c.what; // nothing after the marker fits
+            EXPECT_FALSE(sink.Close()) << c.what;
+        }
+        EXPECT_EQ(FileBytes(path), c.bytes) << c.what;
+    }
+}
+
+// A pipe, a socket, a device or a folder is never opened for writing, so nothing waits for a
+// reader and no line reaches a device; a link to a file writes the file.
+TEST(FileSink, RefusesAnythingButARegularFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = PipeIn(folder, "pipe");
+    ASSERT_FALSE(pipe.isEmpty());
+    const QString readPipe = PipeIn(folder, "read pipe");
+    ASSERT_FALSE(readPipe.isEmpty());
+    const int reader = ::open(QFile::encodeName(readPipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ListeningSocket socket(folder.filePath("socket"));
+    ASSERT_TRUE(socket.Listening());
+    const QString file = folder.filePath("file");
+    ASSERT_TRUE(QFile::link(pipe, folder.filePath("link to pipe")));
+    ASSERT_TRUE(QFile::link(file, folder.filePath("link to file")));
+
+    struct Case {
+        QString path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {pipe, false},
+        {readPipe, false},
+        {folder.filePath("socket"), false},
+        {"/dev/null", false},
+        {"/dev/full", false},
+        {folder.path(), false},
+        {folder.filePath("link to pipe"), false},
+        {folder.filePath("link to file"), true},
+    };
+    for (const Case& c : cases) {
+        snapshot::FileSink sink(c.path);
+        EXPECT_EQ(sink.Open(), c.opens) << c.path.toStdString();
+        EXPECT_EQ(sink.WriteLine("[software] Teroval v2.01"), c.opens) << c.path.toStdString();
+        EXPECT_EQ(sink.Close(), c.opens) << c.path.toStdString();
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0); // the reader got nothing
+    ::close(reader);
+    EXPECT_EQ(FileBytes(file), "[software] Teroval v2.01\r\n");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the snapshot tests share: a reader of snapshot files written here from the file's rules
-// (as the tools that check them read them), a memory sink that can fail, and a device link on
-// the scripted port and virtual time whose replies come from the simulated device.
+// (as the tools that check them read them), a memory sink that can fail, a disk that fills, a
+// pipe and a socket to choose as the file, and a device link on the scripted port and virtual
+// time whose replies come from the simulated device.
 
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
@@ -15,9 +16,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace snaptest {
@@ -113,6 +122,74 @@ inline std::string FileBytes(const QString& path) {
     }
     return file.readAll().toStdString();
 }
+
+// A disk that fills at a chosen byte: while it lives no file of this process grows past the
+// limit, and a write that would fails (the signal that would end the program is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        if (::getrlimit(RLIMIT_FSIZE, &previous_) != 0) {
+            return;
+        }
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        set_ = bytes <= previous_.rlim_max && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        if (set_) {
+            ::setrlimit(RLIMIT_FSIZE, &previous_);
+        }
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+// The path of a new named pipe in folder; empty when it cannot be made.
+inline QString PipeIn(const QTemporaryDir& folder, const QString& name) {
+    const QString path = folder.filePath(name);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+}
+
+// A local socket listening at path while it lives.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(name.size()) >= sizeof address.sun_path) {
+            return;
+        }
+        std::copy(name.begin(), name.end(), address.sun_path);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                         ::listen(fd_, 1) != 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ListeningSocket() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+    bool Listening() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 class MemorySink : public snapshot::SnapshotSink {
 public:

@@ -7,6 +7,7 @@
 #include "tests/snapshot/SnapshotTestSupport.h"
 #include "widgets/Dialogs.h"
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -792,9 +793,57 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndEndsTheFile) {
     }
 }
 
-// The disk itself: a full one, and a folder that is not there.
+// The disk itself: a full one, a folder that is not there, and targets that are not files (a
+// device, a pipe that nothing reads): the message at once, and nothing written.
 TEST_F(WriterTest, AFullDiskOrAMissingFolderIsReportedNeverSaved) {
-    for (const QString& path : {QString("/dev/full"), QString("/nonexistent-folder/snapshot")}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = PipeIn(folder, "pipe");
+    ASSERT_FALSE(pipe.isEmpty());
+    const QString full = folder.filePath("full");
+    struct Case {
+        QString path;
+        rlim_t room; // RLIM_INFINITY: no limit
+    };
+    const Case cases[] = {
+        {"/dev/full", RLIM_INFINITY},
+        {"/nonexistent-folder/snapshot", RLIM_INFINITY},
+        {pipe, RLIM_INFINITY},
+        {full, 0},
+    };
+    for (const Case& c : cases) {
+        SimulatedLink link;
+        snapshot::FileSink file(c.path);
+        snapshot::SnapshotJob job;
+        job.Sink = &file;
+        job.Device = kClass2;
+        job.Description = "Daily check";
+        messages.clear();
+        std::optional<FileSizeLimit> disk;
+        if (c.room != RLIM_INFINITY) {
+            disk.emplace(c.room);
+            ASSERT_TRUE(disk->Set());
+        }
+        EXPECT_FALSE(snapshot::WriteSSPASnapshot(job)) << c.path.toStdString();
+        disk.reset();
+        EXPECT_EQ(messages, std::vector<std::string>({"Error with Save Snapshot"}));
+    }
+    EXPECT_FALSE(QFile::exists("/nonexistent-folder/snapshot"));
+    EXPECT_EQ(FileBytes(full), "");
+}
+
+// The disk fills in the middle of the tenth line, which comes from the status reply, the fourth
+// exchange: the file ends with its nine whole lines and, where the disk still has room, the end
+// marker.
+TEST_F(WriterTest, ADiskThatFillsEndsTheFileAtItsLastWholeLine) {
+    struct Case {
+        rlim_t room;
+        bool marker;
+    };
+    for (const Case c : {Case{9 * 82 + 50, true}, Case{9 * 82 + 20, false}}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("snapshot.txt");
         SimulatedLink link;
         snapshot::FileSink file(path);
         snapshot::SnapshotJob job;
@@ -802,10 +851,18 @@ TEST_F(WriterTest, AFullDiskOrAMissingFolderIsReportedNeverSaved) {
         job.Device = kClass2;
         job.Description = "Daily check";
         messages.clear();
-        EXPECT_FALSE(snapshot::WriteSSPASnapshot(job)) << path.toStdString();
+        {
+            const FileSizeLimit disk(c.room);
+            ASSERT_TRUE(disk.Set());
+            EXPECT_FALSE(snapshot::WriteSSPASnapshot(job)) << c.room;
+        }
         EXPECT_EQ(messages, std::vector<std::string>({"Error with Save Snapshot"}));
+        const ReadFile read = Read(FileBytes(path));
+        EXPECT_TRUE(read.Problems.empty()) << c.room;
+        EXPECT_EQ(read.Texts.size(), 9u) << c.room;
+        EXPECT_EQ(read.EndMarker, c.marker) << c.room;
+        EXPECT_EQ(link.Commands.size(), 4u) << c.room;
     }
-    EXPECT_FALSE(QFile::exists("/nonexistent-folder/snapshot"));
 }
 
 } // namespace

@@ -209,6 +209,36 @@ TEST_F(SnapshotWindowTest, EscDoesNotCloseTheWindow) {
     });
 }
 
+// Enter presses the focused button as a click does; in the description it is the OK action.
+TEST_F(SnapshotWindowTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* what;
+        QPushButton* frmSaveSnapshot::*button;
+        test::EnterKey enter;
+        const char* description;
+        std::size_t messages; // the length message
+        std::size_t requests; // the save dialog asked
+        bool stays;
+    };
+    const Case cases[] = {
+        {"OK, too short", &frmSaveSnapshot::cmdOk, test::kReturn, "ab", 1, 0, true},
+        {"OK", &frmSaveSnapshot::cmdOk, test::kKeypadEnter, "abc", 0, 1, true},
+        {"Cancel", &frmSaveSnapshot::cmdCancel, test::kReturn, "abc", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        requests.clear();
+        LaunchWith([&] {
+            Type(c.description);
+            test::PressOn(window.get()->*c.button, c.enter);
+            EXPECT_EQ(window->isVisible(), c.stays) << c.what;
+            window->cmdCancel->click();
+        });
+        EXPECT_EQ(messages.size(), c.messages) << c.what;
+        EXPECT_EQ(requests.size(), c.requests) << c.what;
+    }
+}
+
 TEST_F(SnapshotWindowTest, TheDescriptionKeepsOutPathAndControlCharactersAlsoWhenPasted) {
     struct Case {
         QString typed;
@@ -375,18 +405,44 @@ TEST_F(SnapshotWindowTest, WritesTheFileOfTheConnectedDeviceAndCloses) {
     });
 }
 
+// A device, a pipe that nothing reads, a disk that fills: the message, and the window closes.
 TEST_F(SnapshotWindowTest, AFailingDiskIsReportedAndTheWindowCloses) {
-    SimulatedLink link;
-    SSPA_Public::DeviceType = SSPA_Public::CBand120W;
-    answer = "/dev/full";
-    LaunchWith([&] {
-        Type("Daily check");
-        QTest::mouseClick(window->cmdOk, Qt::LeftButton);
-    });
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Exclamation);
-    EXPECT_EQ(messages[0].text, "Error with Save Snapshot");
-    EXPECT_FALSE(widgets::HourglassShown());
+    const QString pipe = PipeIn(folder, "pipe");
+    ASSERT_FALSE(pipe.isEmpty());
+    struct Case {
+        QString path;
+        rlim_t room; // RLIM_INFINITY: no limit
+    };
+    const Case cases[] = {
+        {"/dev/full", RLIM_INFINITY},
+        {pipe, RLIM_INFINITY},
+        {folder.filePath("full disk"), 5 * 82 + 50},
+    };
+    for (const Case& c : cases) {
+        SimulatedLink link;
+        SSPA_Public::DeviceType = SSPA_Public::CBand120W;
+        answer = c.path;
+        messages.clear();
+        std::optional<FileSizeLimit> disk;
+        if (c.room != RLIM_INFINITY) {
+            disk.emplace(c.room);
+            ASSERT_TRUE(disk->Set());
+        }
+        LaunchWith([&] {
+            Type("Daily check");
+            QTest::mouseClick(window->cmdOk, Qt::LeftButton);
+        });
+        disk.reset();
+        ASSERT_EQ(messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Exclamation);
+        EXPECT_EQ(messages[0].text, "Error with Save Snapshot");
+        EXPECT_FALSE(widgets::HourglassShown());
+    }
+    // the disk kept five whole lines and the end marker
+    const ReadFile read = Read(FileBytes(folder.filePath("full disk")));
+    EXPECT_TRUE(read.Problems.empty());
+    EXPECT_EQ(read.Texts.size(), 5u);
+    EXPECT_TRUE(read.EndMarker);
 }
 
 // The names the alarm lists use are those of the connected device's kind.

@@ -3,6 +3,8 @@
 // Showing test windows as a window manager would: shown, activated and ready for input.
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +16,36 @@ namespace test {
     window.show();
     window.activateWindow();
     return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+
+// Whether two icons hold the same images at a window icon's two sizes.
+[[nodiscard]] inline bool SameIcon(const QIcon& shown, const QIcon& wanted) {
+    if (shown.availableSizes() != wanted.availableSizes()) {
+        return false;
+    }
+    for (int side : {16, 32}) {
+        const auto image = [side](const QIcon& icon) {
+            return icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        if (image(shown) != image(wanted)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An Enter key, as tables of cases name them.
+struct EnterKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+inline constexpr EnterKey kReturn{Qt::Key_Return, Qt::NoModifier};
+inline constexpr EnterKey kKeypadEnter{Qt::Key_Enter, Qt::KeypadModifier};
+
+// The operator tabs to control and presses the key.
+inline void PressOn(QWidget* control, EnterKey enter) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, enter.key, enter.modifiers);
 }
 
 // The offscreen platform keeps a hidden window active; another window takes the activation as a
