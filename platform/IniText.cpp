@@ -27,6 +27,13 @@ int HexValue(char c) {
     return -1;
 }
 
+// Escapes by name: the letter after the backslash and the character it stands for. The writer
+// uses the first nine, the reader all.
+constexpr char kNamedEscapes[][2] = {{'a', '\a'},  {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                     {'r', '\r'},  {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+                                     {'\\', '\\'}, {'?', '?'},  {'\'', '\''}};
+constexpr std::size_t kWrittenEscapes = 9;
+
 int OctalValue(char c) {
     return c >= '0' && c <= '7' ? c - '0' : -1;
 }
@@ -61,6 +68,7 @@ bool EqualsIgnoringCase(QByteArrayView text, const char* word) {
 struct Line {
     QByteArrayView text;
     qsizetype equals = -1; // the first "=" outside quotes, within text; -1 when none
+    bool open = false;     // runs to the end of the file inside quotes or after a backslash
 };
 
 // The next logical line from pos on, past blank lines and comment lines (";" first). It ends at
@@ -81,11 +89,13 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
         }
     }
     bool inQuotes = false;
+    bool continued = false; // the last thing read was a backslash with a line break or nothing
     line.equals = -1;
     qsizetype i = start;
     while (i < size) {
         const char c = data[i];
         if (c == '\\') {
+            continued = i + 1 >= size || data[i + 1] == '\n' || data[i + 1] == '\r';
             i += 2;
             if (i < size && ((data[i - 1] == '\n' && data[i] == '\r') ||
                              (data[i - 1] == '\r' && data[i] == '\n'))) {
@@ -93,6 +103,7 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
             }
             continue;
         }
+        continued = false;
         if ((c == '\n' || c == '\r' || c == ';') && !inQuotes) {
             break;
         }
@@ -103,6 +114,7 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
         }
         ++i;
     }
+    line.open = i >= size && (inQuotes || continued);
     i = std::min(i, size);
     pos = i;
     line.text = data.sliced(start, i - start);
@@ -150,9 +162,6 @@ QString UnescapedKey(QByteArrayView key) {
 // The value after "=": blanks around it dropped unless quoted, quotes and backslash escapes
 // undone, commas kept as they stand.
 QString UnescapedValue(QByteArrayView value) {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     const qsizetype size = value.size();
     QString text;
     bool inQuotes = false;
@@ -173,9 +182,9 @@ QString UnescapedValue(QByteArrayView value) {
                 break;
             }
             const char e = value[i++];
-            const auto simple = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+            const auto simple = std::find_if(std::begin(kNamedEscapes), std::end(kNamedEscapes),
                                              [e](const char(&pair)[2]) { return pair[0] == e; });
-            if (simple != std::end(kEscapes)) {
+            if (simple != std::end(kNamedEscapes)) {
                 text += QLatin1Char((*simple)[1]);
             } else if (e == 'x') {
                 char16_t code = 0;
@@ -247,32 +256,233 @@ QString SectionPrefix(QByteArrayView header) {
     return UnescapedKey(name) + u'/';
 }
 
-} // namespace
+// What a scan of the file finds for one section and key.
+struct Found {
+    std::optional<Line> entry;       // the last entry of the key: the one that counts
+    std::optional<Line> sectionTail; // the section's last line that is not open
+    bool endsOpen = false;           // the last line runs to the end of the file, still open
+};
 
-std::optional<QString> IniValueText(QByteArrayView file, QStringView section, QStringView key) {
-    const QString wanted =
-        section.isEmpty() ? key.toString() : section.toString() + u'/' + key.toString();
-    if (file.startsWith("\xEF\xBB\xBF")) {
-        file = file.sliced(3);
-    }
+// The file without its UTF-8 byte order mark.
+QByteArrayView Body(QByteArrayView file) {
+    return file.startsWith("\xEF\xBB\xBF") ? file.sliced(3) : file;
+}
+
+Found Find(QByteArrayView body, QStringView section, QStringView key) {
+    const QString sectionPrefix = section.isEmpty() ? QString() : section.toString() + u'/';
+    const QString wanted = sectionPrefix + key.toString();
+    Found found;
     QString prefix;
-    std::optional<QString> found;
+    bool inSection = sectionPrefix.isEmpty(); // the lines before any header are "General"
     qsizetype pos = 0;
     Line line;
-    while (NextLine(file, pos, line)) {
-        if (line.text.startsWith('[')) {
+    while (NextLine(body, pos, line)) {
+        found.endsOpen = line.open;
+        const bool header = line.text.startsWith('[');
+        if (header) {
             prefix = SectionPrefix(line.text);
-            continue;
+            inSection = prefix == sectionPrefix;
         }
-        if (line.equals < 0) {
+        if (inSection && !line.open) {
+            found.sectionTail = line;
+        }
+        if (header || line.equals < 0) {
             continue;
         }
         const QByteArrayView name = Trimmed(line.text.first(line.equals));
         if (prefix + UnescapedKey(name.isEmpty() ? QByteArrayView("<empty>") : name) == wanted) {
-            found = UnescapedValue(line.text.sliced(line.equals + 1));
+            found.entry = line;
         }
     }
     return found;
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsHexDigit(char16_t c) {
+    return c < 0x80 && HexValue(char(c)) >= 0;
+}
+
+void AppendHex(QByteArray& out, char16_t code) {
+    out += "\\x";
+    out += QByteArray::number(code, 16);
+}
+
+// A value as the file holds it after "=": "@" doubled at the start, control characters, quotes
+// and backslashes escaped, other characters in UTF-8, and quotes around it when it holds ";",
+// "," or "=" or begins or ends with a blank.
+QByteArray EscapedValue(QStringView value) {
+    QByteArray out;
+    if (value.startsWith(u'@')) {
+        out += '@';
+    }
+    bool quote = false;
+    bool escapeNextIfHex = false; // an escape by code reads every hex digit after it
+    qsizetype plain = 0;          // start of the characters not yet written
+    const auto flush = [&](qsizetype end) {
+        out += value.sliced(plain, end - plain).toUtf8();
+        plain = end + 1;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c == u';' || c == u',' || c == u'=') {
+            quote = true;
+        }
+        if (escapeNextIfHex && IsHexDigit(c)) {
+            flush(i);
+            AppendHex(out, c);
+            continue;
+        }
+        escapeNextIfHex = false;
+        const auto named =
+            std::find_if(std::begin(kNamedEscapes), std::begin(kNamedEscapes) + kWrittenEscapes,
+                         [c](const char(&pair)[2]) { return char16_t(pair[1]) == c; });
+        if (named != std::begin(kNamedEscapes) + kWrittenEscapes) {
+            flush(i);
+            out += '\\';
+            out += (*named)[0];
+        } else if (c == 0) {
+            flush(i);
+            out += "\\0";
+            escapeNextIfHex = true;
+        } else if (c < 0x20 || c == 0x7F) {
+            flush(i);
+            AppendHex(out, c);
+            escapeNextIfHex = true;
+        }
+    }
+    flush(value.size());
+    if (quote || (!out.isEmpty() && (out.front() == ' ' || out.back() == ' '))) {
+        out.prepend('"');
+        out += '"';
+    }
+    return out;
+}
+
+// A key or section name as the file holds it: "/" as "\", letters, digits, "_", "-" and "."
+// as they are, every other character as "%XX" or "%UXXXX".
+QByteArray EscapedKey(QStringView key) {
+    QByteArray out;
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 0xF];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += kHexDigits[(c >> shift) & 0xF];
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray SectionHeader(QStringView section) {
+    if (section.isEmpty()) {
+        return "[General]";
+    }
+    // "General" is the name of the keys outside any section
+    if (section.compare(u"general", Qt::CaseInsensitive) == 0) {
+        return "[%" + section.toLatin1() + ']';
+    }
+    return '[' + EscapedKey(section) + ']';
+}
+
+// The file's own line end: that of its first line, or "\n".
+QByteArray LineEnd(QByteArrayView file) {
+    const qsizetype at = std::min(file.indexOf('\n') < 0 ? file.size() : file.indexOf('\n'),
+                                  file.indexOf('\r') < 0 ? file.size() : file.indexOf('\r'));
+    if (at == file.size() || file[at] == '\n') {
+        return "\n";
+    }
+    return at + 1 < file.size() && file[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+bool EndsWithBreak(QByteArrayView text) {
+    return text.endsWith('\n') || text.endsWith('\r');
+}
+
+// Where the line after a logical line begins: past the rest of its physical line (a comment
+// after ";") and its line break; the end of the file when it has no break.
+qsizetype NextLineStart(QByteArrayView file, qsizetype from) {
+    while (from < file.size() && file[from] != '\n' && file[from] != '\r') {
+        ++from;
+    }
+    if (from < file.size() && file[from] == '\r' && from + 1 < file.size() &&
+        file[from + 1] == '\n') {
+        return from + 2;
+    }
+    return std::min(from + 1, file.size());
+}
+
+} // namespace
+
+std::optional<QString> IniValueText(QByteArrayView file, QStringView section, QStringView key) {
+    const auto entry = Find(Body(file), section, key).entry;
+    if (!entry) {
+        return std::nullopt;
+    }
+    return UnescapedValue(entry->text.sliced(entry->equals + 1));
+}
+
+std::optional<QByteArray> IniTextWithValue(QByteArrayView file, QStringView section,
+                                           QStringView key, QStringView value) {
+    if (key.isEmpty()) {
+        return std::nullopt;
+    }
+    if (IniValueText(file, section, key) == value) {
+        return file.toByteArray();
+    }
+    const QByteArrayView body = Body(file);
+    const Found found = Find(body, section, key);
+    const QByteArray eol = LineEnd(body);
+    const QByteArray entryLine = EscapedKey(key) + '=' + EscapedValue(value) + eol;
+    const auto offset = [&](const char* at) { return qsizetype(at - file.data()); };
+    QByteArray result;
+    if (found.entry) {
+        // Only the value changes: blanks around it and a comment after it stay.
+        const QByteArrayView text = found.entry->text;
+        qsizetype first = found.entry->equals + 1;
+        qsizetype last = text.size();
+        while (first < last && IsBlank(text[first])) {
+            ++first;
+        }
+        while (last > first && IsBlank(text[last - 1])) {
+            --last;
+        }
+        result = file.toByteArray().replace(offset(text.data()) + first, last - first,
+                                            EscapedValue(value));
+    } else if (found.sectionTail) {
+        const Line& tail = *found.sectionTail;
+        const qsizetype at = NextLineStart(file, offset(tail.text.data()) + tail.text.size());
+        result = file.toByteArray().insert(
+            at, (EndsWithBreak(file.first(at)) ? QByteArray() : eol) + entryLine);
+    } else if (!found.endsOpen) {
+        result = file.toByteArray();
+        if (!Trimmed(body).isEmpty()) {
+            if (!EndsWithBreak(body)) {
+                result += eol;
+            }
+            if (!result.endsWith(eol + eol)) {
+                result += eol; // a blank line before the new section
+            }
+        }
+        result += SectionHeader(section) + eol + entryLine;
+    } else {
+        return std::nullopt;
+    }
+    // Never store a value that would read back as another.
+    if (IniValueText(result, section, key) != value) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 } // namespace platform
