@@ -11,4 +11,8 @@ namespace platform {
 // lost port that came back.
 Q_DECLARE_LOGGING_CATEGORY(SerialPortLog)
 
+// "teroval.settings": a settings file that is not read (not a regular file, too large, no
+// access) and why a save changed nothing.
+Q_DECLARE_LOGGING_CATEGORY(SettingsStoreLog)
+
 } // namespace platform

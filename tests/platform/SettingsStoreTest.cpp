@@ -1,5 +1,5 @@
-// The settings store over QSettings, in the private settings folder the test main sets up, and
-// the recording fake.
+// The real settings store, in the private settings folder the test main sets up, and the
+// recording fake.
 
 #include "platform/SettingsStore.h"
 #include "platform/FakeSettingsStore.h"
@@ -99,7 +99,7 @@ TEST(SettingsStore, EveryCharacterReadsBackAsWrittenAtEitherEndAndInside) {
           << "\""
           << " \" "
           << "=;," << QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x93\xA1");
-    // A file per hundred texts: each write rewrites its whole file.
+    // A file per hundred texts: each save reads and replaces its whole file.
     const auto application = [](int i) { return QString("Teroval characters %1").arg(i / 100); };
     for (int i = 0; i < texts.size(); ++i) {
         store.Write(application(i), "Properties", QString("K%1").arg(i), texts[i]);
