@@ -1,5 +1,6 @@
 #include "platform/IniText.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace platform {
@@ -121,9 +122,16 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
     return !line.text.isEmpty();
 }
 
+// UTF-8 text, a byte order mark at its start kept as the character it is (after an escape it
+// belongs to the value; the file's own mark is gone before this).
+QString Utf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // A key or section name: "\" stands for "/", "%XX" and "%UXXXX" for one character.
 QString UnescapedKey(QByteArrayView key) {
-    const QString decoded = QString::fromUtf8(key);
+    const QString decoded = Utf8(key);
     QString result;
     result.reserve(decoded.size());
     for (qsizetype i = 0; i < decoded.size();) {
@@ -224,7 +232,7 @@ QString UnescapedValue(QByteArrayView value) {
         while (end < size && value[end] != '\\' && value[end] != '"') {
             ++end;
         }
-        text += QString::fromUtf8(value.sliced(i, end - i));
+        text += Utf8(value.sliced(i, end - i));
         i = end;
     }
     if (!quoted) {
@@ -308,9 +316,9 @@ void AppendHex(QByteArray& out, char16_t code) {
     out += QByteArray::number(code, 16);
 }
 
-// A value as the file holds it after "=": "@" doubled at the start, control characters, quotes
-// and backslashes escaped, other characters in UTF-8, and quotes around it when it holds ";",
-// "," or "=" or begins or ends with a blank.
+// A value as the file holds it after "=": "@" doubled at the start, control characters, quotes,
+// backslashes and the byte order mark escaped, other characters in UTF-8, and quotes around it
+// when it holds ";", "," or "=" or begins or ends with a blank.
 QByteArray EscapedValue(QStringView value) {
     QByteArray out;
     if (value.startsWith(u'@')) {
@@ -345,7 +353,8 @@ QByteArray EscapedValue(QStringView value) {
             flush(i);
             out += "\\0";
             escapeNextIfHex = true;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < 0x20 || c == 0x7F || c == 0xFEFF) {
+            // (a decoder drops a byte order mark at the start of what it decodes)
             flush(i);
             AppendHex(out, c);
             escapeNextIfHex = true;
@@ -360,12 +369,13 @@ QByteArray EscapedValue(QStringView value) {
 }
 
 // A key or section name as the file holds it: "/" as "\", letters, digits, "_", "-" and "."
-// as they are, every other character as "%XX" or "%UXXXX".
+// as they are, every other character as "%XX" or "%UXXXX". A "\" at the end would take the "="
+// after it along: a last "/" is "%2F".
 QByteArray EscapedKey(QStringView key) {
     QByteArray out;
-    for (const QChar qc : key) {
-        const char16_t c = qc.unicode();
-        if (c == u'/') {
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c == u'/' && i + 1 < key.size()) {
             out += '\\';
         } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
                    (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.') {
@@ -395,14 +405,12 @@ QByteArray SectionHeader(QStringView section) {
     return '[' + EscapedKey(section) + ']';
 }
 
-// The file's own line end: that of its first line, or "\n".
+// The file's own line end: CR LF when its first line ends so, else LF (a lone CR before an LF
+// of the file would make one line end of two).
 QByteArray LineEnd(QByteArrayView file) {
-    const qsizetype at = std::min(file.indexOf('\n') < 0 ? file.size() : file.indexOf('\n'),
-                                  file.indexOf('\r') < 0 ? file.size() : file.indexOf('\r'));
-    if (at == file.size() || file[at] == '\n') {
-        return "\n";
-    }
-    return at + 1 < file.size() && file[at + 1] == '\n' ? "\r\n" : "\r";
+    const qsizetype lf = file.indexOf('\n');
+    const qsizetype cr = file.indexOf('\r');
+    return cr >= 0 && lf == cr + 1 ? "\r\n" : "\n";
 }
 
 bool EndsWithBreak(QByteArrayView text) {
@@ -466,13 +474,11 @@ std::optional<QByteArray> IniTextWithValue(QByteArrayView file, QStringView sect
             at, (EndsWithBreak(file.first(at)) ? QByteArray() : eol) + entryLine);
     } else if (!found.endsOpen) {
         result = file.toByteArray();
-        if (!Trimmed(body).isEmpty()) {
-            if (!EndsWithBreak(body)) {
-                result += eol;
-            }
-            if (!result.endsWith(eol + eol)) {
-                result += eol; // a blank line before the new section
-            }
+        if (!body.isEmpty() && !EndsWithBreak(body)) {
+            result += eol;
+        }
+        if (!Trimmed(body).isEmpty() && !result.endsWith(eol + eol)) {
+            result += eol; // a blank line before the new section
         }
         result += SectionHeader(section) + eol + entryLine;
     } else {

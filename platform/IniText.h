@@ -22,10 +22,10 @@ std::optional<QString> IniValueText(QByteArrayView file, QStringView section, QS
 // The file with the value stored under section and key: the value of the entry that
 // IniValueText reads replaced, or a new entry after the last line of the section's last block,
 // or the section added at the end of the file. Every other byte is kept, line ends and bytes
-// that are not UTF-8 included; new lines take the file's own line end. The file as it is when
-// it already holds the value. nullopt when the value could not be read back without changing
-// another line (the file ends inside a quoted or escaped value, and the key would go after it)
-// and for an empty key.
+// that are not UTF-8 included; new lines end in CR LF when the file's first line does, else in
+// LF. The file as it is when it already holds the value. nullopt when the value could not be
+// read back without changing another line (the file ends inside a quoted or escaped value, and
+// the key would go after it) and for an empty key.
 std::optional<QByteArray> IniTextWithValue(QByteArrayView file, QStringView section,
                                            QStringView key, QStringView value);
 
