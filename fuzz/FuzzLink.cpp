@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
+#include <vector>
 
 #include "link/CommandCatalogue.h"
 #include "link/Frame.h"
@@ -173,11 +174,74 @@ void FuzzIniText(const std::string& file, const std::string& section, const std:
     Require(!text || file.find('=') != std::string::npos);
 }
 
+// Any file, section, key and value: the value a save writes reads back, and the file keeps
+// every other line (a new key adds at most a blank line, a header and its own line). A file
+// that cannot take the key is refused, never changed; without quotes or backslashes none is.
+void FuzzIniWrite(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value, const std::string& otherKey) {
+    const QByteArray before = QByteArray::fromStdString(file);
+    const QString sectionText = QString::fromStdString(section);
+    const QString keyText = QString::fromStdString(key);
+    const QString valueText = QString::fromStdString(value);
+    const auto after = platform::IniTextWithValue(before, sectionText, keyText, valueText);
+    if (!after) {
+        Require(keyText.isEmpty() || file.find_first_of("\"\\") != std::string::npos);
+        return;
+    }
+    Require(!keyText.isEmpty());
+    Require(platform::IniValueText(*after, sectionText, keyText) == valueText);
+
+    // The lines of a text at any line end, after its byte order mark.
+    const auto lines = [](const QByteArray& text) {
+        std::vector<QByteArrayView> found;
+        qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        for (qsizetype i = start; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+                if (i < text.size() || start < i) {
+                    found.push_back(QByteArrayView(text).sliced(start, i - start));
+                }
+                if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') {
+                    ++i;
+                }
+                start = i + 1;
+            }
+        }
+        return found;
+    };
+    const auto old = lines(before);
+    const auto now = lines(*after);
+    std::size_t same = 0;
+    while (same < old.size() && same < now.size() && old[same] == now[same]) {
+        ++same;
+    }
+    std::size_t sameAtEnd = 0;
+    while (sameAtEnd < old.size() - same && sameAtEnd < now.size() - same &&
+           old[old.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd]) {
+        ++sameAtEnd;
+    }
+    const std::size_t removed = old.size() - same - sameAtEnd;
+    const std::size_t added = now.size() - same - sameAtEnd;
+    if (platform::IniValueText(before, sectionText, keyText)) {
+        Require(added <= 1); // the entry's own line, its value replaced
+    } else {
+        Require(removed == 0 && added <= 3);
+    }
+
+    // A second key saved after it leaves it as it was.
+    const QString otherText = QString::fromStdString(otherKey);
+    if (otherText != keyText) {
+        if (const auto again =
+                platform::IniTextWithValue(*after, sectionText, otherText, valueText + u'2')) {
+            Require(platform::IniValueText(*again, sectionText, keyText) == valueText);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    switch (input.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 7)) {
     case 0: {
         const int address = input.ConsumeIntegralInRange<int>(0, 31);
         const std::string expected = input.ConsumeRandomLengthString(8);
@@ -208,6 +272,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::string section = input.ConsumeRandomLengthString(16);
         const std::string key = input.ConsumeRandomLengthString(16);
         FuzzIniText(input.ConsumeRemainingBytesAsString(), section, key);
+        break;
+    }
+    case 6: {
+        const std::string section = input.ConsumeRandomLengthString(16);
+        const std::string key = input.ConsumeRandomLengthString(16);
+        const std::string otherKey = input.ConsumeRandomLengthString(16);
+        const std::string value = input.ConsumeRandomLengthString(64);
+        FuzzIniWrite(input.ConsumeRemainingBytesAsString(), section, key, value, otherKey);
         break;
     }
     default:
