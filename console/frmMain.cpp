@@ -7,6 +7,7 @@
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoredValues.h"
+#include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -78,6 +79,7 @@ void SetBold(QLabel* label, bool bold) {
 
 frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
     setWindowIcon(widgets::ApplicationIcon());
+    UseInputRules();
     BuildMenus();
     BuildControls();
     ConnectHandlers();
@@ -810,6 +812,7 @@ void frmMain::ReadGainAdjust(bool& Ok) {
 }
 
 void frmMain::SendGainAdjust() {
+    BusyInput busy(this);
     SpinWait(kExchangeGapSeconds);
     // The spin button's value, never the raw box text: "3" at 0 dB would go out of range.
     const std::string command = "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
@@ -822,6 +825,7 @@ void frmMain::SendGainAdjust() {
 
 // Sends one status-changing command and shows the status the device then reports.
 void frmMain::SendAndReadState(const std::string& command) {
+    BusyInput busy(this);
     SpinWait(kSenderPauseSeconds);
     std::string reply;
     if (SendCommand(command, reply, kCommandAttempts, kReplyChars, "S=")) {
@@ -941,6 +945,7 @@ void frmMain::SendControllerMode(const std::string& Letter) {
 }
 
 void frmMain::SendPathSelection(const std::string& Choice) {
+    BusyInput busy(this);
     SpinWait(kSenderPauseSeconds);
     std::string reply;
     if (SendCommand("P" + Choice, reply, kCommandAttempts, kReplyChars,

@@ -4,6 +4,7 @@
 #include "options/OptionsIcon.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
@@ -120,6 +121,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(options::ComputerIcon());
     setSizeGripEnabled(false);
+    widgets::UseInputRules();
 }
 
 frmOptions::~frmOptions() = default;
