@@ -3,6 +3,7 @@
 
 #include "alarms/Lamp.h"
 #include "alarms/frmAlarms.h"
+#include "widgets/BusyInput.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
@@ -50,6 +51,7 @@ void frmAlarms::cmdClear_Click() {
     if (!IsOpen()) {
         return;
     }
+    widgets::BusyInput busy(this);
     SpinWait(0.05);
     std::string reply;
     if (!SendCommand("ZA", reply, 3, 35, "A=")) {

@@ -5,6 +5,7 @@
 #include "alarms/Lamp.h"
 #include "link/AlarmCatalogue.h"
 #include "link/CommandCatalogue.h"
+#include "widgets/BusyInput.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
@@ -149,6 +150,7 @@ frmAlarms::frmAlarms(QWidget* owner) : QDialog(owner), owner_(owner) {
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
+    widgets::UseInputRules();
     BuildControls();
     ConnectHandlers();
     tmrStartPolling.setInterval(kStartPollingMs);
@@ -275,6 +277,8 @@ void frmAlarms::Form_Load() {
     RefreshAlarmLamps();
     SetUpForDevice();
 
+    // Not shown yet: what is given to the main window until the load returns is dropped.
+    widgets::BusyInput opening(this);
     widgets::SetHourglass(true);
     SpinWait(kGapSeconds);
     std::string reply;
