@@ -6,6 +6,7 @@
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "widgets/TabStrip.h"
+#include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -55,6 +56,7 @@ frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
     setObjectName("frmSettings");
     setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
+    widgets::UseInputRules();
     tmrStartLoad.setSingleShot(true);
     tmrStartLoad.setInterval(kStartLoadMs);
     tmrForcePollResume.setInterval(kWatchdogMs);
@@ -359,6 +361,8 @@ bool frmSettings::Form_Load() {
         }
     }
 
+    // Not shown yet: what is given to the main window until the load returns is dropped.
+    widgets::BusyInput opening(this);
     std::string reply;
     if (SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
         const QString device = Latin1(ValueText(reply, 3));

@@ -8,6 +8,7 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
+#include "widgets/BusyInput.h"
 #include "widgets/EntryBox.h"
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
@@ -67,6 +68,7 @@ void frmSettings::updwnPiNLevel_Change() {
     txtPiNLevelPoint->setText(Counter(updwnPiNLevel, kPiNPoints));
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
+        widgets::BusyInput busy(this);
         SpinWait(kGapSeconds);
         std::string reply;
         SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, kCommandAttempts,

@@ -7,6 +7,7 @@
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
 #include "platform/SettingsStore.h"
+#include "widgets/BusyInput.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -88,6 +89,7 @@ void frmSettings::optModeMaint_GotFocus() {
 // The pause before, and the exchange; false when it failed, which has closed the window.
 bool frmSettings::SendSetting(const std::string& command, uint8_t longest,
                               const std::string& expected, std::string& reply) {
+    widgets::BusyInput busy(this);
     SpinWait(kGapSeconds);
     if (SendCommand(command, reply, kCommandAttempts, longest, expected)) {
         return true;
@@ -215,6 +217,7 @@ void frmSettings::StoreConnectAddress(int address) {
 // address, naming that address, proves the move: the "U=" echo may be lost, and at address 0
 // any device's reply would pass the frame check.
 void frmSettings::SendAddressChange() {
+    widgets::BusyInput busy(this);
     const int opening = opening_;
     SpinWait(kGapSeconds);
     const int oldAddress = DeviceAddress;
