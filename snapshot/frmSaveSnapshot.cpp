@@ -3,6 +3,7 @@
 #include "link/SSPA_Public.h"
 #include "snapshot/SnapshotSink.h"
 #include "snapshot/SnapshotWriters.h"
+#include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
 #include "widgets/EntryBox.h"
@@ -68,6 +69,7 @@ frmSaveSnapshot::frmSaveSnapshot(QWidget* owner)
     setWindowTitle("Save Snapshot");
     setObjectName("frmSaveSnapshot");
     setWindowIcon(widgets::ApplicationIcon());
+    widgets::UseInputRules();
 
     // Creation order is the keyboard order: OK, Cancel, the description.
     cmdOk = widgets::CommandButton("&OK", this);
@@ -194,6 +196,8 @@ void frmSaveSnapshot::cmdOk_Click() {
         return;
     }
 
+    // The window closes once written: nothing given to it or to the main window meanwhile acts.
+    widgets::BusyInput busy(this);
     writing_ = true;
     widgets::SetEnabled(cmdOk, false);
     widgets::SetEnabled(cmdCancel, false);

@@ -5,6 +5,7 @@
 
 #include "snapshot/frmSaveSnapshot.h"
 #include "tests/snapshot/SnapshotTestSupport.h"
+#include "tests/support/Windows.h"
 #include "widgets/EntryBox.h"
 
 #include <QTemporaryDir>
@@ -59,21 +60,10 @@ TEST_P(SnapshotFromConsole, WritesTheConnectedDevicesFileAndPollingGoesOn) {
     frm->SnapshotWindow = &snapshot;
 
     // The operator's part, once the window is up: a description and Enter.
-    QTimer operatorHand;
-    operatorHand.setInterval(10);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() != &snapshot) {
-            return;
-        }
-        if (QApplication::activeWindow() != &snapshot) {
-            snapshot.activateWindow();
-            return;
-        }
-        operatorHand.stop();
+    const test::WhenActiveModal operatorHand(snapshot, [&] {
         QTest::keyClicks(snapshot.txtSnapShotID, "Console check");
         QTest::keyClick(snapshot.txtSnapShotID, Qt::Key_Return);
     });
-    operatorHand.start();
     std::size_t before = 0;
     std::size_t after = 0;
     Run({AfterCommands(4),

@@ -6,7 +6,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace test {
 
@@ -54,5 +56,30 @@ inline void PressOn(QWidget* control, EnterKey enter) {
     QWidget other;
     return ShowActive(other);
 }
+
+// Runs then once, as soon as window is the active modal window, from a timer of its own: the
+// step that opened the window is still inside the window's modal loop, and Qt does not re-enter
+// that step's timer.
+class WhenActiveModal {
+public:
+    WhenActiveModal(QWidget& window, std::function<void()> then) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window, then = std::move(then)] {
+            if (QApplication::activeModalWidget() != &window) {
+                return;
+            }
+            if (QApplication::activeWindow() != &window) {
+                window.activateWindow();
+                return;
+            }
+            timer_.stop();
+            then();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 } // namespace test
