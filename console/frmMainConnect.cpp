@@ -4,6 +4,7 @@
 #include "console/frmMainShared.h"
 
 #include "link/CommandCatalogue.h"
+#include "link/Identification.h"
 #include "platform/SerialPort.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -102,37 +103,19 @@ void frmMain::Connect() {
     PollSSPA();
 }
 
-// The device kind from its type text; the first rule that matches wins, so "240W C-BAND" is
-// not taken for a 40 W band-K SSPA.
+// The device kind from its type text. The controller's rule leaves the module count and band
+// as they were.
 void frmMain::IdentifyType(const std::string& type) {
-    const auto has = [&](const char* text) { return type.find(text) != std::string::npos; };
-    if (has("Zelm")) {
-        DeviceType = RedundancyController;
+    const TypeIdentity identity = TypeIdentityOf(type);
+    DeviceType = identity.Type;
+    if (identity.Type == RedundancyController) {
         return;
     }
-    struct Rule {
-        const char* band;
-        const char* power;
-        DeviceTypeCode code;
-        bool singleModule;
-    };
-    static constexpr Rule rules[] = {{"C", "60", CBand60W, true},
-                                     {"C", "120", CBand120W, true},
-                                     {"C", "240", CBand240W, false},
-                                     {"K", "40", KBand40W, true},
-                                     {"K", "80", KBand80W, false}};
-    for (const Rule& rule : rules) {
-        if (has(rule.band) && has(rule.power)) {
-            DeviceType = rule.code;
-            SingleModule = rule.singleModule;
-            KBand = rule.band[0] == 'K';
-            return;
-        }
+    SingleModule = identity.SingleModule;
+    KBand = identity.KBand;
+    if (identity.Type == UnknownSSPA) {
+        ShowBox(this, widgets::MessageIcon::Exclamation, "Unknown SSPA Type");
     }
-    DeviceType = UnknownSSPA;
-    SingleModule = false;
-    KBand = false;
-    ShowBox(this, widgets::MessageIcon::Exclamation, "Unknown SSPA Type");
 }
 
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.
@@ -141,23 +124,10 @@ bool frmMain::IdentifySSPA() {
     if (!SendCommand("CV?", reply, kCommandAttempts, kReplyChars, "CV=")) {
         return false;
     }
-    // The version is read from the digit before the first "." of the label.
-    const std::string_view version = ValueText(reply, 3);
-    const size_t point = version.find('.');
-    double number = 0;
-    if (point != std::string::npos && point > 0) {
-        number = LeadingNumber(version.substr(point - 1, 4));
-    }
-    if (number == 6) {
-        FirmwareClass = 2;
-    } else if (number > 6) {
-        FirmwareClass = 3;
+    FirmwareClass = FirmwareClassOf(ValueText(reply, 3));
+    if (FirmwareClass == 1) {
+        HardwarePlatform = HardwarePlatformOf(FirmwareClass, {}); // not asked
     } else {
-        FirmwareClass = 1;
-        HardwarePlatform = 1;
-    }
-
-    if (FirmwareClass >= 2) {
         SpinWait(kExchangeGapSeconds);
         if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
             return false;
@@ -166,15 +136,7 @@ bool frmMain::IdentifySSPA() {
         if (!SendCommand("CH?", reply, kCommandAttempts, kReplyChars, "CH=")) {
             return false;
         }
-        if (reply.find("Tesk") != std::string::npos) {
-            HardwarePlatform = 2;
-        } else if (reply.find("Vorlix") != std::string::npos) {
-            HardwarePlatform = 4;
-        } else if (reply.find("Vorl") != std::string::npos) {
-            HardwarePlatform = 3;
-        } else {
-            HardwarePlatform = 1;
-        }
+        HardwarePlatform = HardwarePlatformOf(FirmwareClass, reply);
     }
 
     bool ok = false;

@@ -1,5 +1,7 @@
 #include "sim/DeviceModel.h"
 
+#include "link/Identification.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,15 +12,6 @@ namespace {
 
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
-}
-
-// The band of a type text by the program's rules, only to give a K-band SSPA its 9.3 V rail.
-bool IsKBandType(const std::string& text) {
-    const bool c = Contains(text, "C");
-    if (c && (Contains(text, "60") || Contains(text, "120") || Contains(text, "240"))) {
-        return false;
-    }
-    return Contains(text, "K") && (Contains(text, "40") || Contains(text, "80"));
 }
 
 bool IsDigit(char c) {
@@ -105,19 +98,6 @@ DeviceIdentity DeviceIdentity::Controller(int address) {
     return identity;
 }
 
-int FirmwareClassOf(const std::string& firmwareLabel) {
-    const size_t point = firmwareLabel.find('.');
-    if (point == std::string::npos || point == 0) {
-        return 1;
-    }
-    double version = 0;
-    LeadingNumber(firmwareLabel.substr(point - 1, 4), version);
-    if (version == 6) {
-        return 2;
-    }
-    return version > 6 ? 3 : 1;
-}
-
 std::string DecimalText(double value, int maxDecimals, bool forceDecimal) {
     double rounded = RoundTo(value, maxDecimals);
     if (rounded == 0 || !std::isfinite(rounded)) {
@@ -173,7 +153,7 @@ DeviceModel::DeviceModel(const DeviceIdentity& identity) {
     state_.PlatformText = identity.PlatformText;
     state_.PinDiodeText = identity.PinDiodeText;
     state_.Address = std::clamp(identity.Address, 0, 31);
-    if (IsKBandType(identity.TypeText)) {
+    if (SSPA_Public::TypeIdentityOf(identity.TypeText).KBand) { // the 9.3 V rail
         state_.V11 = 9.31;
     }
     state_.RFTempComp = {{{-20, 0.5}, {25, 0.0}, {70, -0.8}}};
@@ -188,6 +168,10 @@ DeviceModel::DeviceModel(const DeviceIdentity& identity) {
     for (int i = 0; i < 41; ++i) {
         state_.PiNTable[i] = 255 - 6 * i;
     }
+}
+
+int DeviceModel::FirmwareClass() const {
+    return SSPA_Public::FirmwareClassOf(state_.FirmwareLabel);
 }
 
 std::optional<std::string> DeviceModel::Handle(const std::string& command) {

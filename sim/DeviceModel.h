@@ -92,10 +92,6 @@ struct DeviceState {
     bool AnswersAddressZero = false;
 };
 
-// Firmware class of a label by the program's rule: the number at the character before the
-// first "." (four characters); 6 is class 2, above 6 class 3, anything else class 1.
-int FirmwareClassOf(const std::string& firmwareLabel);
-
 // Value text as the device writes it: at most maxDecimals decimals, "." always, no "-0";
 // with forceDecimal a whole number still gets ".0".
 std::string DecimalText(double value, int maxDecimals, bool forceDecimal);
@@ -114,7 +110,7 @@ public:
     DeviceState& State() { return state_; }
     const DeviceState& State() const { return state_; }
     int Address() const { return state_.Address; }
-    int FirmwareClass() const { return FirmwareClassOf(state_.FirmwareLabel); }
+    int FirmwareClass() const; // by the program's own rule
     bool RemoteLockout() const { return state_.CommsMode == 'Z'; }
 
     // The letters after "S=" and "A=" as the device would send them now.

@@ -1,6 +1,7 @@
 // teroval-sim: plays an SSPA or the redundancy controller on a pseudo-terminal, so Teroval can
 // be tried and tested without the hardware.
 
+#include "link/Identification.h"
 #include "sim/Control.h"
 #include "sim/Simulator.h"
 
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
     }
 
     const bool controller = kind == "controller" ||
-                            (kind.empty() && type.value_or("").find("Zelm") != std::string::npos);
+                            (kind.empty() && SSPA_Public::TypeIdentityOf(type.value_or("")).Type ==
+                                                 SSPA_Public::RedundancyController);
     sim::DeviceIdentity identity =
         controller ? sim::DeviceIdentity::Controller() : sim::DeviceIdentity();
     identity.Address = address;

@@ -5,6 +5,7 @@
 // after connecting. Launch() shows the window modally, so a test hands its actions to Open() as
 // steps: each runs inside the window's event loop once its condition holds.
 
+#include "link/Identification.h"
 #include "link/SSPA_Public.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
@@ -48,31 +49,9 @@ struct Kind {
 };
 
 inline Kind KindOf(const sim::DeviceIdentity& identity) {
-    const auto has = [&](const char* part) {
-        return identity.TypeText.find(part) != std::string::npos;
-    };
-    Kind kind{SSPA_Public::UnknownSSPA, int16_t(sim::FirmwareClassOf(identity.FirmwareLabel)), 1};
-    if (has("Zelm")) {
-        kind.type = SSPA_Public::RedundancyController;
-    } else if (has("C") && has("60")) {
-        kind.type = SSPA_Public::CBand60W;
-    } else if (has("C") && has("120")) {
-        kind.type = SSPA_Public::CBand120W;
-    } else if (has("C") && has("240")) {
-        kind.type = SSPA_Public::CBand240W;
-    } else if (has("K") && has("40")) {
-        kind.type = SSPA_Public::KBand40W;
-    } else if (has("K") && has("80")) {
-        kind.type = SSPA_Public::KBand80W;
-    }
-    const std::string& platform = identity.PlatformText;
-    if (kind.firmwareClass >= 2) {
-        kind.platform = platform.find("Tesk") != std::string::npos     ? 2
-                        : platform.find("Vorlix") != std::string::npos ? 4
-                        : platform.find("Vorl") != std::string::npos   ? 3
-                                                                       : 1;
-    }
-    return kind;
+    const int16_t firmwareClass = SSPA_Public::FirmwareClassOf(identity.FirmwareLabel);
+    return {SSPA_Public::TypeIdentityOf(identity.TypeText).Type, firmwareClass,
+            SSPA_Public::HardwarePlatformOf(firmwareClass, identity.PlatformText)};
 }
 
 inline sim::DeviceIdentity Sspa(const char* type, const char* firmware, const char* platform) {

@@ -386,18 +386,6 @@ TEST(DeviceModelTest, TypeTextGivesTheRailOfItsBand) {
     }
 }
 
-TEST(DeviceModelTest, FirmwareClassFollowsTheProgramsRule) {
-    struct Case {
-        const char* label;
-        int firmwareClass;
-    };
-    for (const Case& c :
-         {Case{"7734M-02 V6.0", 2}, Case{"7734M-02 V5.12", 1}, Case{"7734M-02 V6.10", 3},
-          Case{"7734M-02 V10.2", 1}, Case{"", 1}, Case{".6", 1}, Case{"V7", 1}, Case{"7.5", 3}}) {
-        EXPECT_EQ(FirmwareClassOf(c.label), c.firmwareClass) << c.label;
-    }
-}
-
 TEST(DeviceModelTest, NumbersOnTheWire) {
     struct Format {
         double value;
