@@ -4,6 +4,7 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "link/StatusLetters.h"
 #include "platform/Counter.h"
 #include "platform/SerialPort.h"
 #include "platform/StoredValues.h"
@@ -177,15 +178,21 @@ void frmMain::ConnectHandlers() {
     connect(&tmrFlasher, &QTimer::timeout, this, [this] { tmrFlasher_Timer(); });
     connect(&tmrForcePollResume, &QTimer::timeout, this, [this] { tmrForcePollResume_Timer(); });
 
-    connect(optOnline, &OptionButton::GotFocus, this, [this] { SendStateCommand("O"); });
-    connect(optStandby, &OptionButton::GotFocus, this, [this] { SendStateCommand("S"); });
-    connect(optRFOn, &OptionButton::GotFocus, this, [this] { SendStateCommand("T"); });
+    connect(optOnline, &OptionButton::GotFocus, this,
+            [this] { SendStateCommand(LetterText(OperatingStateCode::Online)); });
+    connect(optStandby, &OptionButton::GotFocus, this,
+            [this] { SendStateCommand(LetterText(OperatingStateCode::Standby)); });
+    connect(optRFOn, &OptionButton::GotFocus, this,
+            [this] { SendStateCommand(LetterText(RFUserSetting::On)); });
     // Also raised when a status read selects it: the device is told "X" again and re-read.
-    connect(optRFMute, &OptionButton::Click, this, [this] { SendStateCommand("X"); });
+    connect(optRFMute, &OptionButton::Click, this,
+            [this] { SendStateCommand(LetterText(RFUserSetting::Muted)); });
     connect(optREM, &OptionButton::GotFocus, this, [this] { SendCommsMode("REM"); });
     connect(optLLO, &OptionButton::GotFocus, this, [this] { SendCommsMode("LLO"); });
-    connect(optZelmAuto, &OptionButton::GotFocus, this, [this] { SendControllerMode("A"); });
-    connect(optZelmManual, &OptionButton::GotFocus, this, [this] { SendControllerMode("M"); });
+    connect(optZelmAuto, &OptionButton::GotFocus, this,
+            [this] { SendControllerMode(LetterText(ControllerMode::Automatic)); });
+    connect(optZelmManual, &OptionButton::GotFocus, this,
+            [this] { SendControllerMode(LetterText(ControllerMode::Manual)); });
     connect(optZelmPathA1, &OptionButton::GotFocus, this, [this] { SendPathSelection("A=1"); });
     connect(optZelmPathA2, &OptionButton::GotFocus, this, [this] { SendPathSelection("A=2"); });
     connect(optZelmPathB2, &OptionButton::GotFocus, this, [this] { SendPathSelection("B=2"); });

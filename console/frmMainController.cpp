@@ -26,7 +26,8 @@ void frmMain::ReadConfiguration() {
     const std::initializer_list<QWidget*> pathB = {lblZelmSSPA3,      lblZelmSSPA3State,
                                                    lblZelmPathBState, optZelmPathB3,
                                                    optZelmPathB2,     fraZelmPathBSelect};
-    if (HasLetter(v, '1')) {
+    const auto config = ControllerConfigOf(v);
+    if (config == ControllerConfig::OneToOne) {
         if (!ConfigOneToOne) {
             ConfigOneToOne = true;
             for (QWidget* w : pathB) {
@@ -36,7 +37,7 @@ void frmMain::ReadConfiguration() {
             SetControlsEnabled(true);
             fraZelmPathASelect->setTitle("Path &A SSPA Selection");
         }
-    } else if (HasLetter(v, '2')) {
+    } else if (config == ControllerConfig::OneToTwo) {
         if (ConfigOneToOne) {
             ConfigOneToOne = false;
             for (QWidget* w : pathB) {
@@ -54,8 +55,10 @@ void frmMain::ReadPriority() {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
-    const bool markA = HasLetter(v, 'A');
-    const bool markB = !markA && HasLetter(v, 'B');
+    // path A before path B; "N" or neither marks no path
+    const auto priority = FirstOf(v, {PathPriority::PathA, PathPriority::PathB});
+    const bool markA = priority == PathPriority::PathA;
+    const bool markB = priority == PathPriority::PathB;
     const auto mark = [](Frame* frame, bool marked, const char* plain) {
         if (frame->title().contains("[Priority]") != marked) {
             frame->setTitle(marked ? QString(plain) + " [Priority]" : QString(plain));
@@ -91,23 +94,23 @@ void frmMain::ReadPathSelection(int Slot) {
     QLabel* state = pathA ? lblZelmPathAState : lblZelmPathBState;
     struct Choice {
         const char* name;
-        char digit;
+        PathSelection sspa;
         OptionButton* button;
     };
-    const Choice first =
-        pathA ? Choice{"SSPA1", '1', optZelmPathA1} : Choice{"SSPA3", '3', optZelmPathB3};
-    const Choice second = {"SSPA2", '2', pathA ? optZelmPathA2 : optZelmPathB2};
+    const Choice first = pathA ? Choice{"SSPA1", PathSelection::SSPA1, optZelmPathA1}
+                               : Choice{"SSPA3", PathSelection::SSPA3, optZelmPathB3};
+    const Choice second = {"SSPA2", PathSelection::SSPA2, pathA ? optZelmPathA2 : optZelmPathB2};
     // The buttons follow only when the reported SSPA differs from what the label shows.
     bool chosen = false;
     for (const Choice& c : {first, second}) {
-        if (!state->text().contains(c.name) && HasLetter(v, c.digit)) {
+        if (!state->text().contains(c.name) && HasLetter(v, c.sspa)) {
             state->setText(c.name);
             Select(c.button);
             chosen = true;
             break;
         }
     }
-    if (!chosen && HasLetter(v, '?')) {
+    if (!chosen && HasLetter(v, PathSelection::Unknown)) {
         state->setText("UNKNOWN");
     }
 }

@@ -38,27 +38,26 @@ void frmMain::ReadState() {
     follow(RemoteLockout, comms == CommsMode::RemoteLockout);
 
     if (DeviceType == RedundancyController) {
-        if (const ControllerMode mode = ControllerModeOf(v); mode != ControllerMode::Unknown) {
-            Select(mode == ControllerMode::Automatic ? optZelmAuto : optZelmManual);
-            follow(ControllerAuto, mode == ControllerMode::Automatic);
+        if (const auto mode = ControllerModeOf(v)) {
+            Select(*mode == ControllerMode::Automatic ? optZelmAuto : optZelmManual);
+            follow(ControllerAuto, *mode == ControllerMode::Automatic);
         }
         return;
     }
 
-    if (HasStatusLetter(v, 'O')) {
-        Select(optOnline);
-    } else if (HasStatusLetter(v, 'S')) {
-        Select(optStandby);
-    } else if (HasStatusLetter(v, 'M')) {
-        Select(optMaint);
+    if (const auto state = OperatingStateOf(v)) {
+        Select(*state == OperatingStateCode::Online    ? optOnline
+               : *state == OperatingStateCode::Standby ? optStandby
+                                                       : optMaint);
     }
 
-    const bool directMute = HasStatusLetter(v, 'D');
-    const bool moduleFail = HasStatusLetter(v, 'B');
-    if (HasStatusLetter(v, 'T')) {
+    const bool directMute = HasLetter(v, RFMuteCause::DirectIO);
+    const bool moduleFail = HasLetter(v, RFMuteCause::ModuleFail);
+    const auto rf = RFUserSettingOf(v);
+    if (rf == RFUserSetting::On) {
         Select(optRFOn);
         lblSSPAMute->setText(moduleFail ? "RF Mute (Amp Module Fail)" : "RF On");
-    } else if (HasStatusLetter(v, 'X')) {
+    } else if (rf == RFUserSetting::Muted) {
         Select(optRFMute); // runs its Click when it was not selected
         if (directMute) {
             lblSSPAMute->setText("RF Mute (Direct I/O)");

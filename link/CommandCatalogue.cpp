@@ -271,41 +271,6 @@ bool HasDisabledMark(std::string_view value) {
     return value.find(DisabledMark) != std::string_view::npos;
 }
 
-bool HasLetter(std::string_view value, char letter) {
-    return value.find(letter) != std::string_view::npos;
-}
-
-bool HasStatusLetter(std::string_view statusLetters, char letter) {
-    return HasLetter(statusLetters, letter);
-}
-
-CommsMode CommsModeOf(std::string_view statusLetters) {
-    if (HasStatusLetter(statusLetters, 'Y')) {
-        return CommsMode::LocalLockout;
-    }
-    if (HasStatusLetter(statusLetters, 'Z')) {
-        return CommsMode::RemoteLockout;
-    }
-    return CommsMode::Remote;
-}
-
-ControllerMode ControllerModeOf(std::string_view statusLetters) {
-    if (HasStatusLetter(statusLetters, 'A')) {
-        return ControllerMode::Automatic;
-    }
-    if (HasStatusLetter(statusLetters, 'M')) {
-        return ControllerMode::Manual;
-    }
-    return ControllerMode::Unknown;
-}
-
-bool SSPAOnline(std::string_view onlineSet, int sspa) {
-    if (sspa < 1 || sspa > 3) {
-        return false;
-    }
-    return HasLetter(onlineSet, static_cast<char>('0' + sspa));
-}
-
 int AddressFromChar(char addressChar) {
     return static_cast<unsigned char>(addressChar) - 64;
 }

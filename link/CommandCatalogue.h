@@ -1,15 +1,16 @@
 #pragma once
 
 // The value forms of commands and replies: numbers written into commands, the readings of reply
-// values, display formats, letter tests and the names of calibration-table points. Pure
-// functions, locale-independent: "." is the decimal point whatever the user's locale.
+// values, display formats and the names of calibration-table points. Pure functions,
+// locale-independent: "." is the decimal point whatever the user's locale.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "link/Frame.h" // AddressChar
+#include "link/Frame.h"         // AddressChar
+#include "link/StatusLetters.h" // the letters of the replies
 
 namespace SSPA_Public {
 
@@ -58,26 +59,6 @@ std::string_view ValueText(std::string_view reply, std::size_t prefixLength);
 // "D" anywhere in a value marks a threshold or table point that is switched off.
 inline constexpr char DisabledMark = 'D';
 bool HasDisabledMark(std::string_view value);
-
-// A letter or digit anywhere in a reply value (case-sensitive): every letter test of the
-// readers ("1" in a "CM=" value, "?" in a "PA=" value).
-bool HasLetter(std::string_view value, char letter);
-
-// A status letter anywhere in the letters of an "S=" reply (case-sensitive).
-bool HasStatusLetter(std::string_view statusLetters, char letter);
-
-// The communications mode the letters of an "S=" reply give, either device kind: "Y" local
-// lockout before "Z" remote lockout; neither is remote.
-enum class CommsMode { Remote, LocalLockout, RemoteLockout };
-CommsMode CommsModeOf(std::string_view statusLetters);
-
-// The redundancy controller's mode the letters of an "S=" reply give: "A" automatic before "M"
-// manual; neither tells nothing.
-enum class ControllerMode { Unknown, Automatic, Manual };
-ControllerMode ControllerModeOf(std::string_view statusLetters);
-
-// Whether SSPA 1 to 3 is listed in the "O=" reply's set of online SSPAs.
-bool SSPAOnline(std::string_view onlineSet, int sspa);
 
 // The address an address character carries (code minus 64; "@" is 0), for any byte 0 to 255.
 int AddressFromChar(char addressChar);

@@ -14,10 +14,6 @@ constexpr int kThresholdOff = -5;
 constexpr int kLowestLevel = 0;
 constexpr int kHighestLevel = 255;
 
-bool Has(std::string_view text, char letter) {
-    return text.find(letter) != std::string_view::npos;
-}
-
 bool MarkNotRead(TempCompPoint& point, int16_t temp) {
     point = {0, temp, true};
     return false;
@@ -43,39 +39,6 @@ std::optional<int> AddressFromReply(std::string_view value) {
         return std::nullopt;
     }
     return address;
-}
-
-TempCompChoice TempCompFromStatus(std::string_view letters) {
-    if (Has(letters, 'C')) {
-        return TempCompChoice::On;
-    }
-    if (Has(letters, 'U')) {
-        return TempCompChoice::Off;
-    }
-    if (Has(letters, 'H')) {
-        return TempCompChoice::Max;
-    }
-    if (Has(letters, 'L')) {
-        return TempCompChoice::Min;
-    }
-    return TempCompChoice::None;
-}
-
-ModeChoice ModeFromStatus(std::string_view letters) {
-    if (Has(letters, 'O')) {
-        return ModeChoice::Online;
-    }
-    if (Has(letters, 'S')) {
-        return ModeChoice::Standby;
-    }
-    if (Has(letters, 'M')) {
-        return ModeChoice::Maint;
-    }
-    return ModeChoice::None;
-}
-
-bool BeeperOnFromStatus(std::string_view letters) {
-    return Has(letters, 'A');
 }
 
 bool ReadTempCompPoint(std::string_view afterName, TempCompPoint& point) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the settings window reads the device's replies: thresholds, the address, status letters and
-// the points of the four calibration tables. Plain functions over the reply text, testable
+// How the settings window reads the device's replies: thresholds, the address and the points of
+// the four calibration tables. Plain functions over the reply text, testable
 // without a window; numbers are read locale-independently.
 
 #include <array>
@@ -52,13 +52,6 @@ int ThresholdTenths(std::string_view value);
 // The address a "U=" value carries; none when the value is empty or its character lies outside
 // "@" (0) to "_" (31).
 std::optional<int> AddressFromReply(std::string_view value);
-
-// The status letters of an "S=" reply, each group by its first letter that is present.
-enum class TempCompChoice { None, On, Off, Max, Min };  // "C", "U", "H", "L"
-enum class ModeChoice { None, Online, Standby, Maint }; // "O", "S", "M"
-TempCompChoice TempCompFromStatus(std::string_view letters);
-ModeChoice ModeFromStatus(std::string_view letters);
-bool BeeperOnFromStatus(std::string_view letters); // "A"; otherwise off
 
 // The table points. Each returns false for a reply it cannot read, which it stores as not read:
 // neither switched off nor a value an earlier opening or another device left behind.

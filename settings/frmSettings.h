@@ -286,7 +286,7 @@ private:
     bool SendSetting(const std::string& command, uint8_t longest, const std::string& expected,
                      std::string& reply);
     void SendChoice(const std::string& prefix, char letter, uint8_t longest, bool wholeReply,
-                    const char* word, widgets::OptionButton* ifWord,
+                    std::string_view word, widgets::OptionButton* ifWord,
                     widgets::OptionButton* otherwise);
     void SendControllerConfig(char Letter);
     void SendControllerPriority(char Letter);

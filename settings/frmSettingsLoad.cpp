@@ -28,56 +28,51 @@ bool Ask(const std::string& command, uint8_t longest, const std::string& expecte
     return SendCommand(command, reply, kCommandAttempts, longest, expected);
 }
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
 
+// A group whose letters are all missing stays as it was; the beeper is on only with its letter.
 void frmSettings::ShowStatusLetters(std::string_view letters) {
-    switch (TempCompFromStatus(letters)) {
-    case TempCompChoice::On:
-        Select(optTempCompOn);
-        break;
-    case TempCompChoice::Off:
-        Select(optTempCompOff);
-        break;
-    case TempCompChoice::Max:
-        Select(optTempCompMax);
-        break;
-    case TempCompChoice::Min:
-        Select(optTempCompMin);
-        break;
-    case TempCompChoice::None:
-        break;
+    if (const auto mode = TempCompModeOf(letters)) {
+        switch (*mode) {
+        case TempCompMode::On:
+            Select(optTempCompOn);
+            break;
+        case TempCompMode::Off:
+            Select(optTempCompOff);
+            break;
+        case TempCompMode::Max:
+            Select(optTempCompMax);
+            break;
+        case TempCompMode::Min:
+            Select(optTempCompMin);
+            break;
+        }
     }
-    switch (ModeFromStatus(letters)) {
-    case ModeChoice::Online:
-        Select(optModeOnline);
-        break;
-    case ModeChoice::Standby:
-        Select(optModeStandby);
-        break;
-    case ModeChoice::Maint:
-        Select(optModeMaint);
-        break;
-    case ModeChoice::None:
-        break;
+    if (const auto state = OperatingStateOf(letters)) {
+        switch (*state) {
+        case OperatingStateCode::Online:
+            Select(optModeOnline);
+            break;
+        case OperatingStateCode::Standby:
+            Select(optModeStandby);
+            break;
+        case OperatingStateCode::Maintenance:
+            Select(optModeMaint);
+            break;
+        }
     }
-    Select(BeeperOnFromStatus(letters) ? optBeeperOn : optBeeperOff);
+    Select(BeeperSettingOf(letters) == BeeperSetting::On ? optBeeperOn : optBeeperOff);
 }
 
 void frmSettings::SelectPriority(std::string_view value) {
-    if (Has(value, "N")) {
-        Select(optZelmNone);
-    } else if (Has(value, "A")) {
-        Select(optZelmPathA);
-    } else if (Has(value, "B")) {
-        Select(optZelmPathB);
+    if (const auto priority = PathPriorityOf(value)) {
+        Select(*priority == PathPriority::None    ? optZelmNone
+               : *priority == PathPriority::PathA ? optZelmPathA
+                                                  : optZelmPathB);
     }
 }
 
@@ -147,11 +142,8 @@ void frmSettings::LoadDeviceSettings() {
 bool frmSettings::LoadController(int opening) {
     std::string reply;
     if (Ask("CM?", kReplyChars, "CM=", reply)) {
-        const std::string_view v = ValueText(reply, 2);
-        if (Has(v, "1")) {
-            Select(optZelm_11);
-        } else if (Has(v, "2")) {
-            Select(optZelm_12);
+        if (const auto config = ControllerConfigOf(ValueText(reply, 2))) {
+            Select(*config == ControllerConfig::OneToOne ? optZelm_11 : optZelm_12);
         }
     }
     if (!StepClose(opening)) {
@@ -193,7 +185,8 @@ bool frmSettings::LoadSSPA(int opening) {
     if (!classOne && HardwarePlatform == 2) {
         if (Ask("TX?", kShortReplyChars, "TX=", reply)) {
             EnableGroup(Group::Transceiver);
-            Select(Has(ValueText(reply, 3), "1") ? optTxMarvane : optTxOther);
+            Select(HasLetter(ValueText(reply, 3), ConverterType::Maker) ? optTxMarvane
+                                                                        : optTxOther);
         }
     } else {
         SetControlsEnabled({fraTransceiver, optTxMarvane, optTxOther}, false);
@@ -247,21 +240,22 @@ bool frmSettings::LoadSSPA(int opening) {
         const char* expected;
         bool frmSettings::*loaded;
         Group group;
-        const char* word;
+        std::string_view word;
         widgets::OptionButton* ifWord;
         widgets::OptionButton* otherwise;
     } choices[] = {
-        {"CS?", "CS=", &frmSettings::ShutdownLoaded, Group::Shutdown, "OFF", optAmpShutdownOff,
-         optAmpShutdownOn},
-        {"CA?", "CA=", &frmSettings::AlarmStyleLoaded, Group::AlarmStyle, "LATCHED",
+        {"CS?", "CS=", &frmSettings::ShutdownLoaded, Group::Shutdown, kAmpShutdownOffWord,
+         optAmpShutdownOff, optAmpShutdownOn},
+        {"CA?", "CA=", &frmSettings::AlarmStyleLoaded, Group::AlarmStyle, kAlarmStyleLatchedWord,
          optAlarmLatching, optAlarmFleeting},
-        {"CX?", "CX=", &frmSettings::AuxSenseLoaded, Group::AuxSense, "LOW", optAuxLow, optAuxHigh},
+        {"CX?", "CX=", &frmSettings::AuxSenseLoaded, Group::AuxSense, kAuxAlarmSenseLowWord,
+         optAuxLow, optAuxHigh},
     };
     for (const auto& c : choices) {
         if (Ask(c.command, kReplyChars, c.expected, reply)) {
             this->*c.loaded = true;
             EnableGroup(c.group);
-            Select(Has(reply, c.word) ? c.ifWord : c.otherwise);
+            Select(HasWord(reply, c.word) ? c.ifWord : c.otherwise);
         }
         if (!StepClose(opening)) {
             return false;
@@ -289,7 +283,7 @@ bool frmSettings::LoadSSPA(int opening) {
         FanControlLoaded = true;
         SetControlsShown({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, true);
         EnableGroup(Group::FanControl);
-        Select(Has(ValueText(reply, 3), "OFF") ? optFanCtrlOff : optFanCtrlOn);
+        Select(HasWord(ValueText(reply, 3), kFanControlOffWord) ? optFanCtrlOff : optFanCtrlOn);
     }
     if (!StepClose(opening)) {
         return false;

@@ -24,10 +24,6 @@ namespace {
 
 constexpr double kGapSeconds = 0.05;
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 } // namespace
 
 // Each option button sends its group's command with its own letter when the operator gives it
@@ -39,27 +35,27 @@ void frmSettings::ConnectWriters() {
         void (frmSettings::*writer)(char);
         char letter;
     } senders[] = {
-        {optZelm_11, &frmSettings::SendControllerConfig, '1'},
-        {optZelm_12, &frmSettings::SendControllerConfig, '2'},
-        {optZelmNone, &frmSettings::SendControllerPriority, 'N'},
-        {optZelmPathA, &frmSettings::SendControllerPriority, 'A'},
-        {optZelmPathB, &frmSettings::SendControllerPriority, 'B'},
-        {optTxMarvane, &frmSettings::SendConverterType, '1'},
-        {optTxOther, &frmSettings::SendConverterType, '0'},
+        {optZelm_11, &frmSettings::SendControllerConfig, LetterOf(ControllerConfig::OneToOne)},
+        {optZelm_12, &frmSettings::SendControllerConfig, LetterOf(ControllerConfig::OneToTwo)},
+        {optZelmNone, &frmSettings::SendControllerPriority, LetterOf(PathPriority::None)},
+        {optZelmPathA, &frmSettings::SendControllerPriority, LetterOf(PathPriority::PathA)},
+        {optZelmPathB, &frmSettings::SendControllerPriority, LetterOf(PathPriority::PathB)},
+        {optTxMarvane, &frmSettings::SendConverterType, LetterOf(ConverterType::Maker)},
+        {optTxOther, &frmSettings::SendConverterType, LetterOf(ConverterType::Generic)},
         {optAmpShutdownOn, &frmSettings::SendAmpShutdown, 'E'},
         {optAmpShutdownOff, &frmSettings::SendAmpShutdown, 'D'},
-        {optTempCompOn, &frmSettings::SendStatusSetting, 'C'},
-        {optTempCompOff, &frmSettings::SendStatusSetting, 'U'},
-        {optTempCompMax, &frmSettings::SendStatusSetting, 'H'},
-        {optTempCompMin, &frmSettings::SendStatusSetting, 'L'},
+        {optTempCompOn, &frmSettings::SendStatusSetting, LetterOf(TempCompMode::On)},
+        {optTempCompOff, &frmSettings::SendStatusSetting, LetterOf(TempCompMode::Off)},
+        {optTempCompMax, &frmSettings::SendStatusSetting, LetterOf(TempCompMode::Max)},
+        {optTempCompMin, &frmSettings::SendStatusSetting, LetterOf(TempCompMode::Min)},
         {optAlarmLatching, &frmSettings::SendAlarmStyle, 'L'},
         {optAlarmFleeting, &frmSettings::SendAlarmStyle, 'F'},
         {optAuxHigh, &frmSettings::SendAuxAlarmSense, 'H'},
         {optAuxLow, &frmSettings::SendAuxAlarmSense, 'L'},
-        {optBeeperOn, &frmSettings::SendStatusSetting, 'A'},
-        {optBeeperOff, &frmSettings::SendStatusSetting, 'Q'},
-        {optModeOnline, &frmSettings::SendStatusSetting, 'O'},
-        {optModeStandby, &frmSettings::SendStatusSetting, 'S'},
+        {optBeeperOn, &frmSettings::SendStatusSetting, LetterOf(BeeperSetting::On)},
+        {optBeeperOff, &frmSettings::SendStatusSetting, LetterOf(BeeperSetting::Off)},
+        {optModeOnline, &frmSettings::SendStatusSetting, LetterOf(OperatingStateCode::Online)},
+        {optModeStandby, &frmSettings::SendStatusSetting, LetterOf(OperatingStateCode::Standby)},
         {optFanCtrlOn, &frmSettings::SendFanControl, 'E'},
         {optFanCtrlOff, &frmSettings::SendFanControl, 'D'},
     };
@@ -80,7 +76,7 @@ void frmSettings::ConnectWriters() {
 
 void frmSettings::optModeMaint_GotFocus() {
     const int opening = opening_;
-    SendStatusSetting('M');
+    SendStatusSetting(LetterOf(OperatingStateCode::Maintenance));
     if (StillOpen(opening)) {
         updwnPiNLevel_Change(); // in maintenance mode the device is told the point on show
     }
@@ -101,7 +97,7 @@ bool frmSettings::SendSetting(const std::string& command, uint8_t longest,
 // An option group read by one test of the echo: searched (the whole reply, or the value after
 // the echoed prefix) holding word selects ifWord, anything else otherwise.
 void frmSettings::SendChoice(const std::string& prefix, char letter, uint8_t longest,
-                             bool wholeReply, const char* word, OptionButton* ifWord,
+                             bool wholeReply, std::string_view word, OptionButton* ifWord,
                              OptionButton* otherwise) {
     std::string reply;
     if (!SendSetting(prefix + letter, longest, prefix, reply)) {
@@ -109,31 +105,34 @@ void frmSettings::SendChoice(const std::string& prefix, char letter, uint8_t lon
     }
     const std::string_view searched =
         wholeReply ? std::string_view(reply) : ValueText(reply, prefix.size());
-    Select(Has(searched, word) ? ifWord : otherwise);
+    Select(HasWord(searched, word) ? ifWord : otherwise);
     SpinWait(kGapSeconds);
 }
 
 void frmSettings::SendConverterType(char Letter) {
-    SendChoice("TX=", Letter, kShortReplyChars, false, "1", optTxMarvane, optTxOther);
+    SendChoice("TX=", Letter, kShortReplyChars, false, LetterText(ConverterType::Maker),
+               optTxMarvane, optTxOther);
 }
 
 // The echoed words follow the prefix ("CS=OFF"), which holds none of them.
 void frmSettings::SendAmpShutdown(char Letter) {
-    SendChoice("CS=", Letter, kReplyChars, true, "OFF", optAmpShutdownOff, optAmpShutdownOn);
+    SendChoice("CS=", Letter, kReplyChars, true, kAmpShutdownOffWord, optAmpShutdownOff,
+               optAmpShutdownOn);
 }
 
 void frmSettings::SendFanControl(char Letter) {
-    SendChoice("CF=", Letter, kReplyChars, true, "OFF", optFanCtrlOff, optFanCtrlOn);
+    SendChoice("CF=", Letter, kReplyChars, true, kFanControlOffWord, optFanCtrlOff, optFanCtrlOn);
 }
 
 void frmSettings::SendAuxAlarmSense(char Letter) {
-    SendChoice("CX=", Letter, kReplyChars, true, "LOW", optAuxLow, optAuxHigh);
+    SendChoice("CX=", Letter, kReplyChars, true, kAuxAlarmSenseLowWord, optAuxLow, optAuxHigh);
 }
 
 // Read by "FLEETING" here but by "LATCHED" in the load: an unknown word shows Latching here
 // and Fleeting there.
 void frmSettings::SendAlarmStyle(char Letter) {
-    SendChoice("CA=", Letter, kReplyChars, true, "FLEETING", optAlarmFleeting, optAlarmLatching);
+    SendChoice("CA=", Letter, kReplyChars, true, kAlarmStyleFleetingWord, optAlarmFleeting,
+               optAlarmLatching);
 }
 
 void frmSettings::SendControllerPriority(char Letter) {
@@ -142,8 +141,10 @@ void frmSettings::SendControllerPriority(char Letter) {
         return;
     }
     // an echo that names no path shows None
-    const std::string_view value = ValueText(reply, 3);
-    Select(Has(value, "A") ? optZelmPathA : Has(value, "B") ? optZelmPathB : optZelmNone);
+    const auto priority = FirstOf(ValueText(reply, 3), {PathPriority::PathA, PathPriority::PathB});
+    Select(priority == PathPriority::PathA   ? optZelmPathA
+           : priority == PathPriority::PathB ? optZelmPathB
+                                             : optZelmNone);
     SpinWait(kGapSeconds);
 }
 
@@ -153,7 +154,7 @@ void frmSettings::SendControllerConfig(char Letter) {
     if (!SendSetting(std::string("CM=") + Letter, kShortReplyChars, "CM=", reply)) {
         return;
     }
-    Select(Has(ValueText(reply, 3), "1") ? optZelm_11 : optZelm_12);
+    Select(HasLetter(ValueText(reply, 3), ControllerConfig::OneToOne) ? optZelm_11 : optZelm_12);
     if (optZelm_12->isChecked()) {
         SetControlsEnabled({fraZelmPriority}, !RemoteLockout);
         SetControlsShown({fraZelmPriority}, true);

@@ -26,19 +26,27 @@ struct RunTimeError {};
 
 using Rule = std::function<std::string(const std::string& value)>;
 
-struct LetterText {
+struct TextOfLetter {
     char letter;
     const char* text;
 };
-// The text of the first test whose letter stands anywhere in the value, else none.
-std::string ByLetter(std::string_view value, std::initializer_list<LetterText> tests,
+// The text of the first test whose letter stands anywhere in the value, else none. The tests
+// come in the snapshot's own order, which is not always the windows'.
+std::string ByLetter(std::string_view value, std::initializer_list<TextOfLetter> tests,
                      const char* none = kUnknown) {
-    for (const LetterText& test : tests) {
-        if (value.find(test.letter) != std::string_view::npos) {
+    for (const TextOfLetter& test : tests) {
+        if (HasLetter(value, test.letter)) {
             return test.text;
         }
     }
     return none;
+}
+
+std::string CommsModeText(std::string_view value) {
+    return ByLetter(
+        value,
+        {{LetterOf(CommsMode::LocalLockout), "LLO"}, {LetterOf(CommsMode::RemoteLockout), "RLO"}},
+        "REM");
 }
 
 std::string Unchanged(const std::string& value) {
@@ -310,30 +318,40 @@ void SSPAItems(Writer& w, const SnapshotDevice& d) {
     w.Item("[address] ", "U?", 20, "U=", AddressText);
     w.Gated(!classOne && d.HardwarePlatform != 4, "[transceiver] ", "TX?", 20,
             "TX=", [](const std::string& value) {
-                return value == "1" ? "MARVANE" : value == "0" ? "GENERIC" : kUnknown;
+                return value == LetterText(ConverterType::Maker)     ? "MARVANE"
+                       : value == LetterText(ConverterType::Generic) ? "GENERIC"
+                                                                     : kUnknown;
             });
-    w.Lines(
-        {"[operating state] ", "[temp comp] ", "[sspa beeper] ", "[eeprom storage] ",
-         "[comms mode] ", "[rf output] "},
-        "S?", 20, "S=", [](std::size_t line, const std::string& value) {
-            switch (line) {
-            case 0:
-                return ByLetter(value, {{'O', "ONLINE"}, {'S', "STANDBY"}, {'M', "MAINTENENCE"}});
-            case 1:
-                return ByLetter(value, {{'U', "OFF"}, {'C', "ON"}, {'H', "MAX"}, {'L', "MIN"}});
-            case 2:
-                return ByLetter(value, {{'A', "ON"}, {'Q', "OFF"}});
-            case 3:
-                return ByLetter(value, {{'R', "ON"}, {'F', "OFF"}});
-            case 4:
-                return ByLetter(value, {{'Y', "LLO"}, {'Z', "RLO"}}, "REM");
-            default:
-                return ByLetter(value, {{'B', "RF MUTE (AMP MODULE FAIL)"},
-                                        {'D', "RF MUTE (DIRECT I/O)"},
-                                        {'X', "RF MUTE (USER)"},
-                                        {'T', "RF ON"}});
-            }
-        });
+    w.Lines({"[operating state] ", "[temp comp] ", "[sspa beeper] ", "[eeprom storage] ",
+             "[comms mode] ", "[rf output] "},
+            "S?", 20, "S=", [](std::size_t line, const std::string& value) {
+                switch (line) {
+                case 0:
+                    return ByLetter(value,
+                                    {{LetterOf(OperatingStateCode::Online), "ONLINE"},
+                                     {LetterOf(OperatingStateCode::Standby), "STANDBY"},
+                                     {LetterOf(OperatingStateCode::Maintenance), "MAINTENENCE"}});
+                case 1: // off before on
+                    return ByLetter(value, {{LetterOf(TempCompMode::Off), "OFF"},
+                                            {LetterOf(TempCompMode::On), "ON"},
+                                            {LetterOf(TempCompMode::Max), "MAX"},
+                                            {LetterOf(TempCompMode::Min), "MIN"}});
+                case 2:
+                    return ByLetter(value, {{LetterOf(BeeperSetting::On), "ON"},
+                                            {LetterOf(BeeperSetting::Off), "OFF"}});
+                case 3:
+                    return ByLetter(value, {{LetterOf(EEPROMStorage::On), "ON"},
+                                            {LetterOf(EEPROMStorage::Off), "OFF"}});
+                case 4:
+                    return CommsModeText(value);
+                default: // a mute cause before the user's setting
+                    return ByLetter(
+                        value, {{LetterOf(RFMuteCause::ModuleFail), "RF MUTE (AMP MODULE FAIL)"},
+                                {LetterOf(RFMuteCause::DirectIO), "RF MUTE (DIRECT I/O)"},
+                                {LetterOf(RFUserSetting::Muted), "RF MUTE (USER)"},
+                                {LetterOf(RFUserSetting::On), "RF ON"}});
+                }
+            });
     w.Item("[rf level] ", "VR?", 15, "VR=", WithUnit(" dBm"));
     w.Gated(reflected, "[reflected rf level] ", "VR2?", 15, "VR2=", WithUnit(" dBm"));
     w.Item("[gain adjust] ", "G?", 20, "G=", WithUnit(" dB"));
@@ -392,26 +410,33 @@ void ControllerItems(Writer& w) {
     w.Item("[address] ", "U?", 20, "U=", AddressText);
     w.Lines({"[operating mode] ", "[comms mode] "}, "S?", 20,
             "S=", [](std::size_t line, const std::string& value) {
-                return line == 0 ? ByLetter(value, {{'A', "AUTOMATIC"}, {'M', "MANUAL"}})
-                                 : ByLetter(value, {{'Y', "LLO"}, {'Z', "RLO"}}, "REM");
+                return line == 0
+                           ? ByLetter(value, {{LetterOf(ControllerMode::Automatic), "AUTOMATIC"},
+                                              {LetterOf(ControllerMode::Manual), "MANUAL"}})
+                           : CommsModeText(value);
             });
     w.AlarmLists(false);
     w.Item("[firmware] ", "CV?", 20, "CV=", Unchanged);
     w.Item("[configuration] ", "CM?", 20, "CM=", [](const std::string& value) {
-        return ByLetter(value, {{'1', "1:1"}, {'2', "1:2"}});
+        return ByLetter(value, {{LetterOf(ControllerConfig::OneToOne), "1:1"},
+                                {LetterOf(ControllerConfig::OneToTwo), "1:2"}});
     });
     w.Item("[priority] ", "CP?", 20, "CP=", [](const std::string& value) {
-        return ByLetter(value, {{'N', "NONE"}, {'A', "PATH A"}, {'B', "PATH B"}});
+        return ByLetter(value, {{LetterOf(PathPriority::None), "NONE"},
+                                {LetterOf(PathPriority::PathA), "PATH A"},
+                                {LetterOf(PathPriority::PathB), "PATH B"}});
     });
     w.Lines({"[sspa1 state] ", "[sspa2 state] ", "[sspa3 state] "}, "O?", 20,
             "O=", [](std::size_t line, const std::string& value) {
                 return std::string(SSPAOnline(value, int(line) + 1) ? "ONLINE" : "STANDBY/ALARM");
             });
     w.Item("[path a] ", "PA?", 20, "PA=", [](const std::string& value) {
-        return ByLetter(value, {{'1', "SSPA1"}, {'2', "SSPA2"}});
+        return ByLetter(value, {{LetterOf(PathSelection::SSPA1), "SSPA1"},
+                                {LetterOf(PathSelection::SSPA2), "SSPA2"}});
     });
     w.Item("[path b] ", "PB?", 20, "PB=", [](const std::string& value) {
-        return ByLetter(value, {{'3', "SSPA3"}, {'2', "SSPA2"}});
+        return ByLetter(value, {{LetterOf(PathSelection::SSPA3), "SSPA3"},
+                                {LetterOf(PathSelection::SSPA2), "SSPA2"}});
     });
 }
 

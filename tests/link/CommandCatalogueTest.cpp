@@ -156,14 +156,6 @@ TEST(CommandCatalogue, ValueTextAndLetterTests) {
     EXPECT_FALSE(HasDisabledMark("-3.5"));
     EXPECT_FALSE(HasDisabledMark("d"));
 
-    EXPECT_TRUE(HasStatusLetter("OTAR", 'T'));
-    EXPECT_FALSE(HasStatusLetter("OTAR", 't'));
-    EXPECT_FALSE(HasStatusLetter("", 'O'));
-
-    EXPECT_TRUE(SSPAOnline("13", 3));
-    EXPECT_FALSE(SSPAOnline("13", 2));
-    EXPECT_FALSE(SSPAOnline("0123", 0));
-
     EXPECT_EQ(AddressChar(0), '@');
     EXPECT_EQ(AddressChar(31), '_');
     EXPECT_EQ(AddressFromChar('@'), 0);
@@ -185,30 +177,4 @@ TEST(CommandCatalogue, TablePointNames) {
         EXPECT_EQ(ClassOnePointName(i), names[i]);
         EXPECT_EQ(ClassOneWriteExpected(i), writes[i]);
     }
-}
-
-// One reading of the modes for the console and the snapshots: the first letter of its group
-// wins, and the same letter means another thing to the other device kind.
-TEST(CommandCatalogue, ModesFromTheStatusLetters) {
-    struct Case {
-        const char* letters;
-        CommsMode comms;
-        ControllerMode controller;
-    };
-    const Case cases[] = {
-        {"", CommsMode::Remote, ControllerMode::Unknown},
-        {"OTCAR", CommsMode::Remote, ControllerMode::Automatic}, // an SSPA's beeper "A"
-        {"Y", CommsMode::LocalLockout, ControllerMode::Unknown},
-        {"Z", CommsMode::RemoteLockout, ControllerMode::Unknown},
-        {"ZY", CommsMode::LocalLockout, ControllerMode::Unknown},
-        {"MZ", CommsMode::RemoteLockout, ControllerMode::Manual},
-        {"MA", CommsMode::Remote, ControllerMode::Automatic},
-        {"yzam", CommsMode::Remote, ControllerMode::Unknown},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CommsModeOf(c.letters), c.comms) << c.letters;
-        EXPECT_EQ(ControllerModeOf(c.letters), c.controller) << c.letters;
-    }
-    EXPECT_TRUE(HasLetter("12?", '?'));
-    EXPECT_FALSE(HasLetter("N", 'A'));
 }

@@ -1,6 +1,6 @@
-// Reading the device's replies: thresholds, the address, status letters and table points,
-// including replies no device should send. A point whose reply cannot be read is not read:
-// neither switched off nor what an earlier opening left.
+// Reading the device's replies: thresholds, the address and table points, including replies no
+// device should send. A point whose reply cannot be read is not read: neither switched off nor
+// what an earlier opening left.
 
 #include "settings/SettingsReplies.h"
 
@@ -32,29 +32,6 @@ TEST(SettingsReplies, AddressOnlyFromAPossibleCharacter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AddressFromReply(c.value), c.address) << '"' << c.value << '"';
-    }
-}
-
-TEST(SettingsReplies, StatusLettersFirstHitWinsInEachGroup) {
-    const struct {
-        const char* letters;
-        TempCompChoice tempComp;
-        ModeChoice mode;
-        bool beeper;
-    } cases[] = {
-        {"OTCAR", TempCompChoice::On, ModeChoice::Online, true},
-        {"SXDUQF", TempCompChoice::Off, ModeChoice::Standby, false},
-        {"MTH", TempCompChoice::Max, ModeChoice::Maint, false},
-        {"ZMTLA", TempCompChoice::Min, ModeChoice::Maint, true},
-        {"LHUC", TempCompChoice::On, ModeChoice::None, false},    // C before U, H, L
-        {"MSO", TempCompChoice::None, ModeChoice::Online, false}, // O before S, M
-        {"", TempCompChoice::None, ModeChoice::None, false},
-        {"otca", TempCompChoice::None, ModeChoice::None, false}, // case-sensitive
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TempCompFromStatus(c.letters), c.tempComp) << c.letters;
-        EXPECT_EQ(ModeFromStatus(c.letters), c.mode) << c.letters;
-        EXPECT_EQ(BeeperOnFromStatus(c.letters), c.beeper) << c.letters;
     }
 }
 
