@@ -1,5 +1,6 @@
 // The alarm table and the rule that turns an alarm reply into it; no port, no counter.
 
+#include "link/AlarmCatalogue.h" // AlarmLetter
 #include "link/SSPA_Public.h"
 
 namespace SSPA_Public {
@@ -33,10 +34,10 @@ void ApplyAlarmLetters(const std::string& letters, bool& anyActive, bool& anyLat
         entry.Active = false;
         entry.Latched = false;
         // the latched letter wins over its active twin
-        if (letters.find(static_cast<char>('a' + i)) != std::string::npos) {
+        if (letters.find(AlarmLetter(i, true)) != std::string::npos) {
             entry.Latched = true;
             anyLatched = true;
-        } else if (letters.find(static_cast<char>('A' + i)) != std::string::npos) {
+        } else if (letters.find(AlarmLetter(i)) != std::string::npos) {
             entry.Active = true;
             anyActive = true;
         } else {

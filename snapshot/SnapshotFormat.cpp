@@ -89,13 +89,13 @@ AlarmNameList AlarmNamesFor(const SSPA_Public::AlarmConditions& conditions) {
     return names;
 }
 
-std::vector<std::string> AlarmListLines(std::string_view letters, const std::string& key, char base,
-                                        const AlarmNameList& names) {
+std::vector<std::string> AlarmListLines(std::string_view letters, const std::string& key,
+                                        bool latched, const AlarmNameList& names) {
     std::vector<std::string> lines;
     std::string line = key;
     int count = 0;
     for (int i = 0; i < SSPA_Public::kAlarmCount; ++i) {
-        if (letters.find(static_cast<char>(base + i)) == std::string_view::npos) {
+        if (letters.find(SSPA_Public::AlarmLetter(i, latched)) == std::string_view::npos) {
             continue;
         }
         ++count;

@@ -39,10 +39,10 @@ using AlarmNameList = std::array<std::string, SSPA_Public::kAlarmCount>;
 // The snapshot name of each alarm index for the device the conditions describe.
 AlarmNameList AlarmNamesFor(const SSPA_Public::AlarmConditions& conditions);
 
-// The lines of one alarm list: the key and three names a line, or the key and "NONE". Base "A"
-// lists the letters that stand in upper case (active), "a" those in lower case (latched).
-std::vector<std::string> AlarmListLines(std::string_view letters, const std::string& key, char base,
-                                        const AlarmNameList& names);
+// The lines of one alarm list: the key and three names a line, or the key and "NONE". It lists
+// the alarms whose letter stands in upper case (active), or with latched in lower case.
+std::vector<std::string> AlarmListLines(std::string_view letters, const std::string& key,
+                                        bool latched, const AlarmNameList& names);
 
 inline constexpr int kDescriptionMaxLength = 50;
 inline constexpr int kDescriptionMinLength = 3;

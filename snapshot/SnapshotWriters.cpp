@@ -249,12 +249,12 @@ public:
             }
         } else {
             for (const std::string& line :
-                 AlarmListLines(*value, activeKey, 'A', job_.AlarmNames)) {
+                 AlarmListLines(*value, activeKey, false, job_.AlarmNames)) {
                 Line(line);
             }
             if (withLatched) {
                 for (const std::string& line :
-                     AlarmListLines(*value, latchedKey, 'a', job_.AlarmNames)) {
+                     AlarmListLines(*value, latchedKey, true, job_.AlarmNames)) {
                     Line(line);
                 }
             }

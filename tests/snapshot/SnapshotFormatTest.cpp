@@ -91,34 +91,34 @@ TEST(AlarmList, ThreeNamesALineAndNoneWhenEmpty) {
         snapshot::AlarmNamesFor({SSPA_Public::CBand120W, 2, false, true});
     struct Case {
         const char* letters;
-        char base;
+        bool latched;
         std::vector<std::string> lines;
     };
     const std::string key = "[active alarms] ";
     const Case cases[] = {
-        {"", 'A', {"[active alarms] NONE"}},
-        {"abc", 'A', {"[active alarms] NONE"}},
-        {"P", 'A', {"[active alarms] POWER_AMP1_FAIL"}},
-        {"TAL", 'A', {"[active alarms] 5V_RAIL_LOW, RF_LEVEL_LOW, OVER_TEMP_AMP1"}},
+        {"", false, {"[active alarms] NONE"}},
+        {"abc", false, {"[active alarms] NONE"}},
+        {"P", false, {"[active alarms] POWER_AMP1_FAIL"}},
+        {"TAL", false, {"[active alarms] 5V_RAIL_LOW, RF_LEVEL_LOW, OVER_TEMP_AMP1"}},
         {"ALNX",
-         'A',
+         false,
          {"[active alarms] 5V_RAIL_LOW, RF_LEVEL_LOW, REFLECTED_RF_LEVEL_HIGH",
           "[active alarms] AUXILIARY"}},
         {"ABCDEF",
-         'A',
+         false,
          {"[active alarms] 5V_RAIL_LOW, 5V_RAIL_HIGH, 11V_RAIL_LOW",
           "[active alarms] 11V_RAIL_HIGH, EEPROM, 14V_RAIL_LOW"}},
         // A letter without a meaning is listed by its unknown name.
-        {"VW", 'A', {"[active alarms] #UNKNOWN, #UNKNOWN"}},
-        {"hP", 'a', {"[active alarms] PS_THERMAL"}},
+        {"VW", false, {"[active alarms] #UNKNOWN, #UNKNOWN"}},
+        {"hP", true, {"[active alarms] PS_THERMAL"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(snapshot::AlarmListLines(c.letters, key, c.base, sspa), c.lines) << c.letters;
+        EXPECT_EQ(snapshot::AlarmListLines(c.letters, key, c.latched, sspa), c.lines) << c.letters;
     }
 
     const snapshot::AlarmNameList controller =
         snapshot::AlarmNamesFor({SSPA_Public::RedundancyController, 1, false, false});
-    EXPECT_EQ(snapshot::AlarmListLines("EWAX", key, 'A', controller),
+    EXPECT_EQ(snapshot::AlarmListLines("EWAX", key, false, controller),
               std::vector<std::string>({"[active alarms] #UNKNOWN, EEPROM, WAVEGUIDE_1",
                                         "[active alarms] WAVEGUIDE_2"}));
 }
