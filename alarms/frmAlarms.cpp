@@ -10,6 +10,7 @@
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/Icons.h"
+#include "widgets/Latin1.h"
 #include "widgets/TextFit.h"
 
 #include <QLabel>
@@ -29,10 +30,6 @@ constexpr int kWatchdogMs = 2000;
 constexpr double kPollWaitSeconds = 0.05;
 constexpr double kGapSeconds = 0.05;
 constexpr int kLastPollStep = 10;
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 // A readout and the query that feeds it. The value is the reply after its echoed prefix.
 struct ReadoutQuery {
@@ -75,12 +72,13 @@ QString ReadoutText(const ReadoutQuery& query, std::string_view value) {
     double number = 0;
     if (query.wholeText) {
         if (!WholeTextNumber(value, number)) {
-            return Latin1(value) + QString::fromUtf8(query.suffix);
+            return widgets::FromLatin1(value) + QString::fromUtf8(query.suffix);
         }
     } else {
         number = LeadingNumber(value);
     }
-    return Latin1(FormatNumber(number, query.decimals, true)) + QString::fromUtf8(query.suffix);
+    return widgets::FromLatin1(FormatNumber(number, query.decimals, true)) +
+           QString::fromUtf8(query.suffix);
 }
 
 void ReadReadout(frmAlarms& window, const ReadoutQuery* query) {
@@ -284,7 +282,7 @@ void frmAlarms::Form_Load() {
     std::string reply;
     if (SendCommand("CT?", reply, kCommandAttempts, 20, "CT=")) {
         StopPolling = false;
-        DeviceTypeText = Latin1(ValueText(reply, 3));
+        DeviceTypeText = widgets::FromLatin1(ValueText(reply, 3));
         setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);
         EnableAlarmControls(true);
     } else {

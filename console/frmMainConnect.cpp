@@ -9,6 +9,7 @@
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Latin1.h"
 #include "widgets/SpinButton.h"
 
 #include <QPushButton>
@@ -52,7 +53,7 @@ void frmMain::Connect() {
     widgets::SetHourglass(false);
     cmdConnect->setText("Dis&connect");
     const std::string type(ValueText(reply, 3));
-    DeviceTypeText_ = Latin1(type);
+    DeviceTypeText_ = FromLatin1(type);
     SetTitle(Title(" : Connected to ") + DeviceTypeText_);
 
     IdentifyType(type);

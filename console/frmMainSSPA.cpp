@@ -8,6 +8,7 @@
 #include "widgets/Controls.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Latin1.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 
@@ -106,7 +107,7 @@ void frmMain::ReadRFLevel() {
         return;
     }
     const double level = LeadingNumber(ValueText(reply, 3));
-    lblRFLevel->setText(Latin1(FormatNumber(level, 1, false)) + " dBm");
+    lblRFLevel->setText(FromLatin1(FormatNumber(level, 1, false)) + " dBm");
 }
 
 void frmMain::ReadTemperature(int Slot) {
@@ -117,7 +118,7 @@ void frmMain::ReadTemperature(int Slot) {
         return;
     }
     (second ? lblTempMod2 : lblTempMod1)
-        ->setText(Latin1(ValueText(reply, second ? 4 : 3)) + QChar(0x00B0) + "C");
+        ->setText(FromLatin1(ValueText(reply, second ? 4 : 3)) + QChar(0x00B0) + "C");
 }
 
 // The gain box always shows the spin button's value afterwards, also when the device's value

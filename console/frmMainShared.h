@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QString>
 #include <chrono>
-#include <string_view>
 
 namespace console::detail {
 
@@ -28,10 +27,6 @@ inline constexpr double kSenderPauseSeconds = 0.1;
 inline constexpr double kPollWaitSeconds = 0.05;
 // The busy waits before a window opens and after it closes.
 inline constexpr double kLaunchPauseSeconds = 0.05;
-
-inline QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 inline QString ReadOption(const char* key) {
     return platform::ActiveSettingsStore().Read(ProgramTitle, kSection, key, QString());

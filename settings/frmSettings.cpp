@@ -13,6 +13,7 @@
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/Icons.h"
+#include "widgets/Latin1.h"
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
@@ -39,10 +40,6 @@ constexpr const char* kDesignTitle = "SSPA Settings: Connected to 120W C-BAND";
 template <class Control> Control* Named(Control* control, const char* name) {
     control->setObjectName(name);
     return control;
-}
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -365,7 +362,7 @@ bool frmSettings::Form_Load() {
     widgets::BusyInput opening(this);
     std::string reply;
     if (SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
-        const QString device = Latin1(ValueText(reply, 3));
+        const QString device = widgets::FromLatin1(ValueText(reply, 3));
         if (controller) {
             setWindowTitle("Redundancy Controller Settings: Connected to " + device);
             fraAddress->setTitle("Redundancy Controller &Address");

@@ -9,6 +9,7 @@
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Latin1.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 
@@ -26,10 +27,6 @@ constexpr double kStepWaitSeconds = 0.05;
 bool Ask(const std::string& command, uint8_t longest, const std::string& expected,
          std::string& reply) {
     return SendCommand(command, reply, kCommandAttempts, longest, expected);
-}
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -113,7 +110,7 @@ void frmSettings::LoadDeviceSettings() {
         bool goOn = true;
         if (Ask("CV?", kReplyChars, "CV=", reply)) {
             EnableGroup(Group::FirmwareVersion);
-            lblFirmwareVersion->setText(Latin1(ValueText(reply, 3)));
+            lblFirmwareVersion->setText(widgets::FromLatin1(ValueText(reply, 3)));
         }
         goOn = StepClose(opening);
         if (goOn) {
@@ -176,7 +173,7 @@ bool frmSettings::LoadSSPA(int opening) {
         lblHWPlatform->setText("Halm/Tiso");
     } else if (Ask("CH?", kReplyChars, "CH=", reply)) {
         EnableGroup(Group::HardwarePlatform);
-        lblHWPlatform->setText(Latin1(ValueText(reply, 3)));
+        lblHWPlatform->setText(widgets::FromLatin1(ValueText(reply, 3)));
     }
     if (!StepClose(opening)) {
         return false;

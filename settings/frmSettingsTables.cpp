@@ -10,6 +10,7 @@
 #include "link/SSPA_Public.h"
 #include "widgets/BusyInput.h"
 #include "widgets/EntryBox.h"
+#include "widgets/Latin1.h"
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
@@ -35,10 +36,6 @@ bool Off(float value) {
 
 QString WholeFieldText(int16_t value) {
     return value == kPointOff ? QString("D") : QString::number(value);
-}
-
-std::string Latin1(const QString& text) {
-    return text.toLatin1().toStdString();
 }
 
 QString Counter(const widgets::SpinButton* spin, int points) {
@@ -161,7 +158,8 @@ bool frmSettings::SendPiNPoint() {
     const auto i = size_t(updwnPiNLevel->Value());
     const std::string name = TablePointName("P", int(i));
     std::string reply;
-    if (!SendSetting(name + "=" + Latin1(txtPiNDAC->text()), kReplyChars, name + "=", reply)) {
+    if (!SendSetting(name + "=" + widgets::ToLatin1(txtPiNDAC->text()), kReplyChars, name + "=",
+                     reply)) {
         return false;
     }
     PiNPoint echoed = PiNTable[i];
@@ -188,7 +186,8 @@ bool frmSettings::SendRFTempCompPoint() {
         return false;
     }
     std::string reply;
-    if (!SendSetting(name + "." + Latin1(txtRFTCTemp->text()) + *comp, kReplyChars, name, reply)) {
+    if (!SendSetting(name + "." + widgets::ToLatin1(txtRFTCTemp->text()) + *comp, kReplyChars, name,
+                     reply)) {
         return false;
     }
     TempCompPoint echoed = RFTempCompTable[i];
@@ -227,8 +226,8 @@ bool frmSettings::SendTempCompPoint() {
         }
     } else {
         const std::string name = TablePointName("H", int(i) + 1);
-        if (!SendSetting(name + "." + Latin1(txtTCTemp->text()) + *comp, kReplyChars, name,
-                         reply)) {
+        if (!SendSetting(name + "." + widgets::ToLatin1(txtTCTemp->text()) + *comp, kReplyChars,
+                         name, reply)) {
             return false;
         }
         if (!ReadTempCompPoint(ValueText(reply, name.size()), echoed)) {
