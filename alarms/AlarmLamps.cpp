@@ -3,6 +3,7 @@
 
 #include "alarms/Lamp.h"
 #include "alarms/frmAlarms.h"
+#include "link/CommandCatalogue.h"
 #include "widgets/BusyInput.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
@@ -54,7 +55,7 @@ void frmAlarms::cmdClear_Click() {
     widgets::BusyInput busy(this);
     SpinWait(0.05);
     std::string reply;
-    if (!SendCommand("ZA", reply, 3, 35, "A=")) {
+    if (!SendCommand(kClearLatchedCommand, reply)) {
         return;
     }
     SpinWait(0.1);

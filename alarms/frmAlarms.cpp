@@ -14,7 +14,6 @@
 #include "widgets/TextFit.h"
 
 #include <QLabel>
-#include <cstring>
 
 using namespace SSPA_Public;
 using alarms::Lamp;
@@ -36,9 +35,7 @@ struct ReadoutQuery {
     int slot; // the poll step
     QLabel* frmAlarms::*label;
     const char* name;
-    const char* command;
-    const char* expected;
-    uint8_t longestReply;
+    Exchange exchange;
     int decimals;
     bool wholeText; // a temperature: a text that is no number is shown as sent
     const char* suffix;
@@ -46,16 +43,16 @@ struct ReadoutQuery {
 };
 
 const ReadoutQuery kReadouts[] = {
-    {2, &frmAlarms::lblRF, "lblRF", "VR?", "VR=", 15, 1, false, " dBm", "-99.9 dBm"},
-    {3, &frmAlarms::lblReflected, "lblReflected", "VR2?", "VR2=", 15, 1, false, " dBm",
+    {2, &frmAlarms::lblRF, "lblRF", kRFLevelQuery, 1, false, " dBm", "-99.9 dBm"},
+    {3, &frmAlarms::lblReflected, "lblReflected", kReflectedLevelQuery, 1, false, " dBm",
      "-99.9 dBm"},
-    {4, &frmAlarms::lblTemp1, "lblTemp1", "VT?", "VT=", 15, 0, true, "\u00B0C", "-199\u00B0C"},
-    {5, &frmAlarms::lblTemp2, "lblTemp2", "VT2?", "VT2=", 15, 0, true, "\u00B0C", "-199\u00B0C"},
-    {6, &frmAlarms::lbl5V, "lbl5V", "V5?", "V5=", 20, 2, false, " V", "-99.99 V"},
-    {7, &frmAlarms::lbl11V, "lbl11V", "V11?", "V11=", 20, 2, false, " V", "-99.99 V"},
-    {8, &frmAlarms::lbl11VLC, "lbl11VLC", "V11LC?", "V11LC=", 20, 2, false, " V", "-99.99 V"},
-    {9, &frmAlarms::lbl10V, "lbl10V", "V-10?", "V-10=", 20, 2, false, " V", "-99.99 V"},
-    {10, &frmAlarms::lbl14V, "lbl14V", "V14?", "V14=", 20, 2, false, " V", "-99.99 V"},
+    {4, &frmAlarms::lblTemp1, "lblTemp1", kTemperature1Query, 0, true, "\u00B0C", "-199\u00B0C"},
+    {5, &frmAlarms::lblTemp2, "lblTemp2", kTemperature2Query, 0, true, "\u00B0C", "-199\u00B0C"},
+    {6, &frmAlarms::lbl5V, "lbl5V", kAlarmWindowRail5Query, 2, false, " V", "-99.99 V"},
+    {7, &frmAlarms::lbl11V, "lbl11V", kAlarmWindowRail11Query, 2, false, " V", "-99.99 V"},
+    {8, &frmAlarms::lbl11VLC, "lbl11VLC", kAlarmWindowRail11LCQuery, 2, false, " V", "-99.99 V"},
+    {9, &frmAlarms::lbl10V, "lbl10V", kAlarmWindowRailMinus10Query, 2, false, " V", "-99.99 V"},
+    {10, &frmAlarms::lbl14V, "lbl14V", kAlarmWindowRail14Query, 2, false, " V", "-99.99 V"},
 };
 
 const ReadoutQuery* ReadoutOfSlot(int slot) {
@@ -86,12 +83,11 @@ void ReadReadout(frmAlarms& window, const ReadoutQuery* query) {
         return;
     }
     std::string reply;
-    if (!SendCommand(query->command, reply, kCommandAttempts, query->longestReply,
-                     query->expected)) {
+    if (!SendCommand(query->exchange, reply)) {
         return;
     }
     (window.*query->label)
-        ->setText(ReadoutText(*query, ValueText(reply, std::strlen(query->expected))));
+        ->setText(ReadoutText(*query, ValueText(reply, query->exchange.Expected.size())));
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& text, const char* name) {
@@ -280,7 +276,7 @@ void frmAlarms::Form_Load() {
     widgets::SetHourglass(true);
     SpinWait(kGapSeconds);
     std::string reply;
-    if (SendCommand("CT?", reply, kCommandAttempts, 20, "CT=")) {
+    if (SendCommand(kTypeQuery, reply)) {
         StopPolling = false;
         DeviceTypeText = widgets::FromLatin1(ValueText(reply, 3));
         setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);

@@ -21,6 +21,10 @@ namespace platform {
 class SerialPort;
 }
 
+namespace SSPA_Public {
+struct Exchange;
+}
+
 namespace widgets {
 class EntryBox;
 class LaunchedWindow;
@@ -175,7 +179,7 @@ private:
     void PollController();
     void RunPollLoop(const std::function<void(int)>& readSlot);
     void ShowDeviceGain(const std::string& reply);
-    void SendAndReadState(const std::string& command);
+    void SendAndReadState(const SSPA_Public::Exchange& command, const std::string& value);
     // False when it only raised a window that was still open.
     bool ShowLaunched(widgets::LaunchedWindow* window, bool pauseBefore, bool pauseAfter);
     bool RaiseOpenWindow();

@@ -46,7 +46,7 @@ void frmMain::Connect() {
 
     widgets::SetHourglass(true);
     std::string reply;
-    if (!SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
+    if (!SendCommand(kTypeQuery, reply)) {
         ConnectionFailed();
         return;
     }
@@ -122,7 +122,7 @@ void frmMain::IdentifyType(const std::string& type) {
 // Firmware class, platform and gain of an SSPA; false when an exchange failed.
 bool frmMain::IdentifySSPA() {
     std::string reply;
-    if (!SendCommand("CV?", reply, kCommandAttempts, kReplyChars, "CV=")) {
+    if (!SendCommand(kFirmwareQuery, reply)) {
         return false;
     }
     FirmwareClass = FirmwareClassOf(ValueText(reply, 3));
@@ -130,11 +130,11 @@ bool frmMain::IdentifySSPA() {
         HardwarePlatform = HardwarePlatformOf(FirmwareClass, {}); // not asked
     } else {
         SpinWait(kExchangeGapSeconds);
-        if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
+        if (!SendCommand(kPinDiodeQuery, reply)) {
             return false;
         }
         SpinWait(kExchangeGapSeconds);
-        if (!SendCommand("CH?", reply, kCommandAttempts, kReplyChars, "CH=")) {
+        if (!SendCommand(kPlatformQuery, reply)) {
             return false;
         }
         HardwarePlatform = HardwarePlatformOf(FirmwareClass, reply);

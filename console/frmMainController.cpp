@@ -19,7 +19,7 @@ using namespace console::detail;
 
 void frmMain::ReadConfiguration() {
     std::string reply;
-    if (!SendCommand("CM?", reply, kCommandAttempts, kReplyChars, "CM=")) {
+    if (!SendCommand(kConfigQuery, reply)) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -51,7 +51,7 @@ void frmMain::ReadConfiguration() {
 
 void frmMain::ReadPriority() {
     std::string reply;
-    if (!SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
+    if (!SendCommand(kPriorityQuery, reply)) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -70,7 +70,7 @@ void frmMain::ReadPriority() {
 
 void frmMain::ReadSSPAStates() {
     std::string reply;
-    if (!SendCommand("O?", reply, kCommandAttempts, kReplyChars, "O=")) {
+    if (!SendCommand(kOnlineQuery, reply)) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -86,8 +86,7 @@ void frmMain::ReadSSPAStates() {
 void frmMain::ReadPathSelection(int Slot) {
     const bool pathA = Slot == 5;
     std::string reply;
-    if (!SendCommand(pathA ? "PA?" : "PB?", reply, kCommandAttempts, kReplyChars,
-                     pathA ? "PA=" : "PB=")) {
+    if (!SendCommand(pathA ? kPathAQuery : kPathBQuery, reply)) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -116,7 +115,7 @@ void frmMain::ReadPathSelection(int Slot) {
 }
 
 void frmMain::SendControllerMode(const std::string& Letter) {
-    SendAndReadState("S=" + Letter);
+    SendAndReadState(kStatusSetting, Letter);
 }
 
 void frmMain::SendPathSelection(const std::string& Choice) {

@@ -21,7 +21,7 @@ using namespace console::detail;
 
 void frmMain::ReadState() {
     std::string reply;
-    if (!SendCommand("S?", reply, kCommandAttempts, kReplyChars, "S=")) {
+    if (!SendCommand(kStatusQuery, reply)) {
         return;
     }
     const std::string_view v = ValueText(reply, 2);
@@ -103,7 +103,7 @@ void frmMain::ReadAlarms() {
 
 void frmMain::ReadRFLevel() {
     std::string reply;
-    if (!SendCommand("VR?", reply, kCommandAttempts, kShortReplyChars, "VR=")) {
+    if (!SendCommand(kRFLevelQuery, reply)) {
         return;
     }
     const double level = LeadingNumber(ValueText(reply, 3));
@@ -113,8 +113,7 @@ void frmMain::ReadRFLevel() {
 void frmMain::ReadTemperature(int Slot) {
     const bool second = Slot == 12;
     std::string reply;
-    if (!SendCommand(second ? "VT2?" : "VT?", reply, kCommandAttempts, kShortReplyChars,
-                     second ? "VT2=" : "VT=")) {
+    if (!SendCommand(second ? kTemperature2Query : kTemperature1Query, reply)) {
         return;
     }
     (second ? lblTempMod2 : lblTempMod1)
@@ -132,7 +131,7 @@ void frmMain::ShowDeviceGain(const std::string& reply) {
 void frmMain::ReadGainAdjust(bool& Ok) {
     SpinWait(kExchangeGapSeconds);
     std::string reply;
-    Ok = SendCommand("G?", reply, kCommandAttempts, kShortReplyChars, "G=");
+    Ok = SendCommand(kGainQuery, reply);
     if (Ok) {
         ShowDeviceGain(reply);
     }
@@ -142,20 +141,20 @@ void frmMain::SendGainAdjust() {
     BusyInput busy(this);
     SpinWait(kExchangeGapSeconds);
     // The spin button's value, never the raw box text: "3" at 0 dB would go out of range.
-    const std::string command = "G=" + SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
+    const std::string gain = SignedNumberText(float(updwnGainAdjust->Value()) / 10.0f);
     std::string reply;
-    if (SendCommand(command, reply, kCommandAttempts, kShortReplyChars, "G=")) {
+    if (SendCommand(kGainSetting, gain, reply)) {
         ShowDeviceGain(reply);
     }
     SpinWait(kExchangeGapSeconds);
 }
 
 // Sends one status-changing command and shows the status the device then reports.
-void frmMain::SendAndReadState(const std::string& command) {
+void frmMain::SendAndReadState(const Exchange& command, const std::string& value) {
     BusyInput busy(this);
     SpinWait(kSenderPauseSeconds);
     std::string reply;
-    if (SendCommand(command, reply, kCommandAttempts, kReplyChars, "S=")) {
+    if (SendCommand(command, value, reply)) {
         SpinWait(kExchangeGapSeconds);
         ReadState();
     }
@@ -163,9 +162,9 @@ void frmMain::SendAndReadState(const std::string& command) {
 }
 
 void frmMain::SendStateCommand(const std::string& Letter) {
-    SendAndReadState("S=" + Letter);
+    SendAndReadState(kStatusSetting, Letter);
 }
 
 void frmMain::SendCommsMode(const std::string& Mode) {
-    SendAndReadState(Mode);
+    SendAndReadState(kCommsModeCommand, Mode);
 }

@@ -1,9 +1,13 @@
 #include "link/CommandCatalogue.h"
 
+#include "link/SSPA_Public.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace SSPA_Public {
 namespace {
@@ -114,7 +118,110 @@ std::string Digits(int64_t value, std::size_t minimumWidth) {
     return text;
 }
 
+// The texts of one family's points, made once for the run so that exchanges can view them.
+struct PointTexts {
+    std::vector<std::string> Commands;
+    std::vector<std::string> Expected;
+    int First = 0;
+    uint8_t MaxReplyLen = kReplyChars;
+
+    Exchange At(int number) const {
+        const int last = First + static_cast<int>(Commands.size()) - 1;
+        const auto i = static_cast<std::size_t>(std::clamp(number, First, last) - First);
+        return {Commands[i], Expected[i], MaxReplyLen};
+    }
+};
+
+// Points first to last of a family: the name ("R07") and what follows it in the command and in
+// the expected text.
+PointTexts NumberedPoints(std::string_view family, int first, int last, std::string_view command,
+                          std::string_view expected) {
+    PointTexts texts;
+    texts.First = first;
+    for (int n = first; n <= last; ++n) {
+        const std::string name = TablePointName(family, n);
+        texts.Commands.push_back(name + std::string(command));
+        texts.Expected.push_back(name + std::string(expected));
+    }
+    return texts;
+}
+
+// The class-1 system table by its fixed temperatures: a query "H-050?" answered with "H-050",
+// or a write "H-050" and its value answered with "-050=".
+PointTexts ClassOnePoints(bool write) {
+    PointTexts texts;
+    texts.MaxReplyLen = kShortReplyChars;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = ClassOnePointName(i);
+        texts.Commands.push_back(write ? name : name + "?");
+        texts.Expected.push_back(write ? ClassOneWriteExpected(i) : name);
+    }
+    return texts;
+}
+
+// A point of the family that make builds, on its first call; every lambda passed is a type of
+// its own, so each family keeps its own texts.
+template <class Make> Exchange Cached(Make make, int number) {
+    static const PointTexts texts = make();
+    return texts.At(number);
+}
+
 } // namespace
+
+bool SendCommand(const Exchange& exchange, std::string& Reply) {
+    return SendCommand(exchange, {}, Reply);
+}
+
+bool SendCommand(const Exchange& exchange, std::string_view value, std::string& Reply) {
+    return SendCommand(std::string(exchange.Command) + std::string(value), Reply, exchange.Attempts,
+                       exchange.MaxReplyLen, std::string(exchange.Expected));
+}
+
+Exchange RFTempCompPointQuery(int number) {
+    return Cached([] { return NumberedPoints("RT", 1, 3, "?", ""); }, number);
+}
+
+Exchange TempCompPointQuery(int number) {
+    return Cached([] { return NumberedPoints("H", 1, 8, "?", ""); }, number);
+}
+
+Exchange ClassOnePointQuery(int index) {
+    return Cached([] { return ClassOnePoints(false); }, index);
+}
+
+Exchange RFLevelPointQuery(int number) {
+    return Cached([] { return NumberedPoints("R", 0, 25, "?", "="); }, number);
+}
+
+Exchange PiNPointQuery(int number) {
+    return Cached([] { return NumberedPoints("P", 0, 40, "?", "="); }, number);
+}
+
+Exchange PiNPointShownQuery(int number) {
+    Exchange query = PiNPointQuery(number);
+    query.Expected = "P";
+    return query;
+}
+
+Exchange RFLevelPointSetting(int number) {
+    return Cached([] { return NumberedPoints("R", 0, 25, "=", "="); }, number);
+}
+
+Exchange PiNPointSetting(int number) {
+    return Cached([] { return NumberedPoints("P", 0, 40, "=", "="); }, number);
+}
+
+Exchange RFTempCompPointSetting(int number) {
+    return Cached([] { return NumberedPoints("RT", 1, 3, ".", ""); }, number);
+}
+
+Exchange TempCompPointSetting(int number) {
+    return Cached([] { return NumberedPoints("H", 1, 8, ".", ""); }, number);
+}
+
+Exchange ClassOnePointSetting(int index) {
+    return Cached([] { return ClassOnePoints(true); }, index);
+}
 
 std::string SignedNumberText(float value) {
     if (!std::isfinite(value) || value == 0.0f) {

@@ -188,7 +188,7 @@ bool ReadAlarmReply(bool& anyActive, bool& anyLatched) {
     anyActive = false;
     anyLatched = false;
     std::string reply;
-    if (!SendCommand("A?", reply, kCommandAttempts, kAlarmReplyChars, "A=")) {
+    if (!SendCommand(kAlarmQuery, reply)) {
         return false;
     }
     ApplyAlarmLetters(std::string(ValueText(reply, 2)), anyActive, anyLatched);

@@ -361,7 +361,7 @@ bool frmSettings::Form_Load() {
     // Not shown yet: what is given to the main window until the load returns is dropped.
     widgets::BusyInput opening(this);
     std::string reply;
-    if (SendCommand("CT?", reply, kCommandAttempts, kReplyChars, "CT=")) {
+    if (SendCommand(kTypeQuery, reply)) {
         const QString device = widgets::FromLatin1(ValueText(reply, 3));
         if (controller) {
             setWindowTitle("Redundancy Controller Settings: Connected to " + device);

@@ -30,6 +30,10 @@ class QLabel;
 class QFrame;
 class QPushButton;
 
+namespace SSPA_Public {
+struct Exchange;
+}
+
 namespace widgets {
 class EntryBox;
 class Frame;
@@ -283,9 +287,9 @@ private:
     // echo; a failed exchange closes the window. None yields but SendControllerConfig's 1:2
     // course.
     void ConnectWriters();
-    bool SendSetting(const std::string& command, uint8_t longest, const std::string& expected,
+    bool SendSetting(const SSPA_Public::Exchange& setting, std::string_view value,
                      std::string& reply);
-    void SendChoice(const std::string& prefix, char letter, uint8_t longest, bool wholeReply,
+    void SendChoice(const SSPA_Public::Exchange& setting, char letter, bool wholeReply,
                     std::string_view word, widgets::OptionButton* ifWord,
                     widgets::OptionButton* otherwise);
     void SendControllerConfig(char Letter);

@@ -24,11 +24,6 @@ namespace {
 
 constexpr double kStepWaitSeconds = 0.05;
 
-bool Ask(const std::string& command, uint8_t longest, const std::string& expected,
-         std::string& reply) {
-    return SendCommand(command, reply, kCommandAttempts, longest, expected);
-}
-
 } // namespace
 
 // A group whose letters are all missing stays as it was; the beeper is on only with its letter.
@@ -108,13 +103,13 @@ void frmSettings::LoadDeviceSettings() {
     if (StillOpen(opening)) {
         std::string reply;
         bool goOn = true;
-        if (Ask("CV?", kReplyChars, "CV=", reply)) {
+        if (SendCommand(kFirmwareQuery, reply)) {
             EnableGroup(Group::FirmwareVersion);
             lblFirmwareVersion->setText(widgets::FromLatin1(ValueText(reply, 3)));
         }
         goOn = StepClose(opening);
         if (goOn) {
-            if (Ask("U?", kShortReplyChars, "U=", reply)) {
+            if (SendCommand(kLoadAddressQuery, reply)) {
                 // An empty or impossible address moves nothing and leaves the group disabled.
                 if (const auto address = AddressFromReply(ValueText(reply, 2))) {
                     EnableGroup(Group::Address);
@@ -138,7 +133,7 @@ void frmSettings::LoadDeviceSettings() {
 
 bool frmSettings::LoadController(int opening) {
     std::string reply;
-    if (Ask("CM?", kReplyChars, "CM=", reply)) {
+    if (SendCommand(kConfigQuery, reply)) {
         if (const auto config = ControllerConfigOf(ValueText(reply, 2))) {
             Select(*config == ControllerConfig::OneToOne ? optZelm_11 : optZelm_12);
         }
@@ -149,7 +144,7 @@ bool frmSettings::LoadController(int opening) {
     if (optZelm_12->isChecked()) {
         SetControlsEnabled({fraZelmPriority}, true);
         SetControlsShown({fraZelmPriority}, true);
-        if (Ask("CP?", kReplyChars, "CP=", reply)) {
+        if (SendCommand(kPriorityQuery, reply)) {
             SelectPriority(ValueText(reply, 2));
         }
         if (!StepClose(opening)) {
@@ -171,7 +166,7 @@ bool frmSettings::LoadSSPA(int opening) {
     if (classOne) {
         EnableGroup(Group::HardwarePlatform);
         lblHWPlatform->setText("Halm/Tiso");
-    } else if (Ask("CH?", kReplyChars, "CH=", reply)) {
+    } else if (SendCommand(kPlatformQuery, reply)) {
         EnableGroup(Group::HardwarePlatform);
         lblHWPlatform->setText(widgets::FromLatin1(ValueText(reply, 3)));
     }
@@ -180,7 +175,7 @@ bool frmSettings::LoadSSPA(int opening) {
     }
 
     if (!classOne && HardwarePlatform == 2) {
-        if (Ask("TX?", kShortReplyChars, "TX=", reply)) {
+        if (SendCommand(kLoadConverterQuery, reply)) {
             EnableGroup(Group::Transceiver);
             Select(HasLetter(ValueText(reply, 3), ConverterType::Maker) ? optTxMarvane
                                                                         : optTxOther);
@@ -194,17 +189,16 @@ bool frmSettings::LoadSSPA(int opening) {
     }
 
     const struct {
-        const char* command;
-        const char* expected;
+        Exchange query;
         Group group;
         widgets::SpinButton* spin;
         void (frmSettings::*show)();
     } thresholds[] = {
-        {"T1?", "T1=", Group::MinimumRF, updwnRFMin, &frmSettings::updwnRFMin_Change},
-        {"T2?", "T2=", Group::MaximumRF, updwnRFMax, &frmSettings::updwnRFMax_Change},
+        {kLoadRFMinQuery, Group::MinimumRF, updwnRFMin, &frmSettings::updwnRFMin_Change},
+        {kLoadRFMaxQuery, Group::MaximumRF, updwnRFMax, &frmSettings::updwnRFMax_Change},
     };
     for (const auto& t : thresholds) {
-        if (Ask(t.command, kReplyChars, t.expected, reply)) {
+        if (SendCommand(t.query, reply)) {
             EnableGroup(t.group);
             SetAndShow(t.spin, ThresholdTenths(ValueText(reply, 3)), t.show, this);
         }
@@ -216,7 +210,7 @@ bool frmSettings::LoadSSPA(int opening) {
     const bool reflected =
         HardwarePlatform == 4 && DeviceType >= CBand60W && DeviceType <= CBand240W;
     if (reflected) {
-        if (Ask("T3?", kReplyChars, "T3=", reply)) {
+        if (SendCommand(kLoadReflectedMaxQuery, reply)) {
             EnableGroup(Group::ReflectedRF);
             SetControlsShown(
                 {fraReflectedThreshold, lblReflectedMax, txtReflectedMax, updwnReflectedMax}, true);
@@ -233,23 +227,22 @@ bool frmSettings::LoadSSPA(int opening) {
 
     // Amplifier shutdown, alarm style, auxiliary sense: a word anywhere in the whole reply.
     const struct {
-        const char* command;
-        const char* expected;
+        Exchange query;
         bool frmSettings::*loaded;
         Group group;
         std::string_view word;
         widgets::OptionButton* ifWord;
         widgets::OptionButton* otherwise;
     } choices[] = {
-        {"CS?", "CS=", &frmSettings::ShutdownLoaded, Group::Shutdown, kAmpShutdownOffWord,
+        {kShutdownQuery, &frmSettings::ShutdownLoaded, Group::Shutdown, kAmpShutdownOffWord,
          optAmpShutdownOff, optAmpShutdownOn},
-        {"CA?", "CA=", &frmSettings::AlarmStyleLoaded, Group::AlarmStyle, kAlarmStyleLatchedWord,
-         optAlarmLatching, optAlarmFleeting},
-        {"CX?", "CX=", &frmSettings::AuxSenseLoaded, Group::AuxSense, kAuxAlarmSenseLowWord,
+        {kAlarmStyleQuery, &frmSettings::AlarmStyleLoaded, Group::AlarmStyle,
+         kAlarmStyleLatchedWord, optAlarmLatching, optAlarmFleeting},
+        {kAuxSenseQuery, &frmSettings::AuxSenseLoaded, Group::AuxSense, kAuxAlarmSenseLowWord,
          optAuxLow, optAuxHigh},
     };
     for (const auto& c : choices) {
-        if (Ask(c.command, kReplyChars, c.expected, reply)) {
+        if (SendCommand(c.query, reply)) {
             this->*c.loaded = true;
             EnableGroup(c.group);
             Select(HasWord(reply, c.word) ? c.ifWord : c.otherwise);
@@ -259,7 +252,7 @@ bool frmSettings::LoadSSPA(int opening) {
         }
     }
 
-    if (Ask("S?", kReplyChars, "S=", reply)) {
+    if (SendCommand(kStatusQuery, reply)) {
         TempCompLoaded = true;
         EnableGroup(Group::TempComp);
         ModeLoaded = true;
@@ -276,7 +269,7 @@ bool frmSettings::LoadSSPA(int opening) {
 
     SetControlsEnabled({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, false);
     SetControlsShown({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, false);
-    if (FirmwareClass == 3 && HardwarePlatform == 2 && Ask("CF?", kReplyChars, "CF=", reply)) {
+    if (FirmwareClass == 3 && HardwarePlatform == 2 && SendCommand(kFanControlQuery, reply)) {
         FanControlLoaded = true;
         SetControlsShown({fraFanCtrl, optFanCtrlOn, optFanCtrlOff}, true);
         EnableGroup(Group::FanControl);
@@ -310,9 +303,8 @@ bool frmSettings::LoadRFTempCompTable(int opening) {
         return true;
     }
     const bool read = LoadPoints(opening, kRFTempCompPoints, [this](int i) {
-        const std::string name = TablePointName("RT", i + 1);
         std::string reply;
-        if (Ask(name + "?", kReplyChars, name, reply)) {
+        if (SendCommand(RFTempCompPointQuery(i + 1), reply)) {
             ReadTempCompPoint(ValueText(reply, 4), RFTempCompTable[size_t(i)]);
         }
     });
@@ -331,14 +323,12 @@ bool frmSettings::LoadTempCompTable(int opening) {
         std::string reply;
         if (FirmwareClass == 1) {
             // addressed by its fixed temperature: "H-050?" ... "H+125?"
-            const std::string name = ClassOnePointName(i);
-            if (Ask(name + "?", kShortReplyChars, name, reply)) {
+            if (SendCommand(ClassOnePointQuery(i), reply)) {
                 ReadClassOneTempCompPoint(reply, i, TempCompTable[size_t(i)]);
             }
             return;
         }
-        const std::string name = TablePointName("H", i + 1);
-        if (Ask(name + "?", kReplyChars, name, reply)) {
+        if (SendCommand(TempCompPointQuery(i + 1), reply)) {
             ReadTempCompPoint(ValueText(reply, 3), TempCompTable[size_t(i)]);
         }
     });
@@ -355,9 +345,8 @@ bool frmSettings::LoadTempCompTable(int opening) {
 
 bool frmSettings::LoadRFLevelTable(int opening) {
     const bool read = LoadPoints(opening, kRFLevelPoints, [this](int i) {
-        const std::string name = TablePointName("R", i);
         std::string reply;
-        if (Ask(name + "?", kReplyChars, name + "=", reply)) {
+        if (SendCommand(RFLevelPointQuery(i), reply)) {
             ReadRFLevelPoint(ValueText(reply, 4), RFLevelTable[size_t(i)]);
         }
     });
@@ -378,9 +367,8 @@ bool frmSettings::LoadPiNTable(int opening) {
         return true;
     }
     const bool read = LoadPoints(opening, kPiNPoints, [this](int i) {
-        const std::string name = TablePointName("P", i);
         std::string reply;
-        if (Ask(name + "?", kReplyChars, name + "=", reply)) {
+        if (SendCommand(PiNPointQuery(i), reply)) {
             ReadPiNPoint(ValueText(reply, 4), i, PiNTable[size_t(i)]);
         }
     });

@@ -68,8 +68,7 @@ void frmSettings::updwnPiNLevel_Change() {
         widgets::BusyInput busy(this);
         SpinWait(kGapSeconds);
         std::string reply;
-        SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, kCommandAttempts,
-                    kReplyChars, "P");
+        SendCommand(PiNPointShownQuery(updwnPiNLevel->Value()), reply);
     }
 }
 
@@ -136,11 +135,9 @@ std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox
 
 bool frmSettings::SendRFLevelPoint(float Volts) {
     const auto i = size_t(updwnRFLevel->Value());
-    const std::string name = TablePointName("R", int(i));
-    const std::string command =
-        name + (Off(Volts) ? std::string("=D") : "=" + SignedNumberText(Volts));
+    const std::string volts = Off(Volts) ? std::string(1, DisabledMark) : SignedNumberText(Volts);
     std::string reply;
-    if (!SendSetting(command, kReplyChars, name + "=", reply)) {
+    if (!SendSetting(RFLevelPointSetting(int(i)), volts, reply)) {
         return false;
     }
     RFLevelPoint echoed = RFLevelTable[i];
@@ -156,10 +153,8 @@ bool frmSettings::SendRFLevelPoint(float Volts) {
 // The DAC goes out as the box shows it ("007" as typed).
 bool frmSettings::SendPiNPoint() {
     const auto i = size_t(updwnPiNLevel->Value());
-    const std::string name = TablePointName("P", int(i));
     std::string reply;
-    if (!SendSetting(name + "=" + widgets::ToLatin1(txtPiNDAC->text()), kReplyChars, name + "=",
-                     reply)) {
+    if (!SendSetting(PiNPointSetting(int(i)), widgets::ToLatin1(txtPiNDAC->text()), reply)) {
         return false;
     }
     PiNPoint echoed = PiNTable[i];
@@ -176,7 +171,7 @@ bool frmSettings::SendPiNPoint() {
 // temperature ("RT02=D"), so the reply needs only the point's name, as in the load.
 bool frmSettings::SendRFTempCompPoint() {
     const auto i = size_t(updwnRFTempComp->Value());
-    const std::string name = TablePointName("RT", int(i) + 1);
+    const Exchange setting = RFTempCompPointSetting(int(i) + 1);
     if (!EnteredInFull(RFTempCompTable[i], int(i), txtRFTCComp, txtRFTCTemp, false,
                        enteredRFTempComp_)) {
         return false;
@@ -186,12 +181,11 @@ bool frmSettings::SendRFTempCompPoint() {
         return false;
     }
     std::string reply;
-    if (!SendSetting(name + "." + widgets::ToLatin1(txtRFTCTemp->text()) + *comp, kReplyChars, name,
-                     reply)) {
+    if (!SendSetting(setting, widgets::ToLatin1(txtRFTCTemp->text()) + *comp, reply)) {
         return false;
     }
     TempCompPoint echoed = RFTempCompTable[i];
-    if (!ReadTempCompPoint(ValueText(reply, name.size()), echoed)) {
+    if (!ReadTempCompPoint(ValueText(reply, setting.Expected.size()), echoed)) {
         return false;
     }
     RFTempCompTable[i] = echoed;
@@ -215,8 +209,7 @@ bool frmSettings::SendTempCompPoint() {
     std::string reply;
     TempCompPoint echoed = TempCompTable[i];
     if (FirmwareClass == 1) {
-        if (!SendSetting(ClassOnePointName(int(i)) + *comp, kShortReplyChars,
-                         ClassOneWriteExpected(int(i)), reply)) {
+        if (!SendSetting(ClassOnePointSetting(int(i)), *comp, reply)) {
             return false;
         }
         if (!ReadClassOneTempCompPoint(reply, int(i), echoed)) {
@@ -225,12 +218,11 @@ bool frmSettings::SendTempCompPoint() {
             echoed.Temp = int16_t(ClassOneTemperature(int(i)));
         }
     } else {
-        const std::string name = TablePointName("H", int(i) + 1);
-        if (!SendSetting(name + "." + widgets::ToLatin1(txtTCTemp->text()) + *comp, kReplyChars,
-                         name, reply)) {
+        const Exchange setting = TempCompPointSetting(int(i) + 1);
+        if (!SendSetting(setting, widgets::ToLatin1(txtTCTemp->text()) + *comp, reply)) {
             return false;
         }
-        if (!ReadTempCompPoint(ValueText(reply, name.size()), echoed)) {
+        if (!ReadTempCompPoint(ValueText(reply, setting.Expected.size()), echoed)) {
             return false;
         }
     }

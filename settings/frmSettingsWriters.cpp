@@ -83,11 +83,10 @@ void frmSettings::optModeMaint_GotFocus() {
 }
 
 // The pause before, and the exchange; false when it failed, which has closed the window.
-bool frmSettings::SendSetting(const std::string& command, uint8_t longest,
-                              const std::string& expected, std::string& reply) {
+bool frmSettings::SendSetting(const Exchange& setting, std::string_view value, std::string& reply) {
     widgets::BusyInput busy(this);
     SpinWait(kGapSeconds);
-    if (SendCommand(command, reply, kCommandAttempts, longest, expected)) {
+    if (SendCommand(setting, value, reply)) {
         return true;
     }
     Unload();
@@ -96,48 +95,47 @@ bool frmSettings::SendSetting(const std::string& command, uint8_t longest,
 
 // An option group read by one test of the echo: searched (the whole reply, or the value after
 // the echoed prefix) holding word selects ifWord, anything else otherwise.
-void frmSettings::SendChoice(const std::string& prefix, char letter, uint8_t longest,
-                             bool wholeReply, std::string_view word, OptionButton* ifWord,
-                             OptionButton* otherwise) {
+void frmSettings::SendChoice(const Exchange& setting, char letter, bool wholeReply,
+                             std::string_view word, OptionButton* ifWord, OptionButton* otherwise) {
     std::string reply;
-    if (!SendSetting(prefix + letter, longest, prefix, reply)) {
+    if (!SendSetting(setting, std::string(1, letter), reply)) {
         return;
     }
     const std::string_view searched =
-        wholeReply ? std::string_view(reply) : ValueText(reply, prefix.size());
+        wholeReply ? std::string_view(reply) : ValueText(reply, setting.Expected.size());
     Select(HasWord(searched, word) ? ifWord : otherwise);
     SpinWait(kGapSeconds);
 }
 
 void frmSettings::SendConverterType(char Letter) {
-    SendChoice("TX=", Letter, kShortReplyChars, false, LetterText(ConverterType::Maker),
-               optTxMarvane, optTxOther);
+    SendChoice(kConverterSetting, Letter, false, LetterText(ConverterType::Maker), optTxMarvane,
+               optTxOther);
 }
 
 // The echoed words follow the prefix ("CS=OFF"), which holds none of them.
 void frmSettings::SendAmpShutdown(char Letter) {
-    SendChoice("CS=", Letter, kReplyChars, true, kAmpShutdownOffWord, optAmpShutdownOff,
+    SendChoice(kShutdownSetting, Letter, true, kAmpShutdownOffWord, optAmpShutdownOff,
                optAmpShutdownOn);
 }
 
 void frmSettings::SendFanControl(char Letter) {
-    SendChoice("CF=", Letter, kReplyChars, true, kFanControlOffWord, optFanCtrlOff, optFanCtrlOn);
+    SendChoice(kFanControlSetting, Letter, true, kFanControlOffWord, optFanCtrlOff, optFanCtrlOn);
 }
 
 void frmSettings::SendAuxAlarmSense(char Letter) {
-    SendChoice("CX=", Letter, kReplyChars, true, kAuxAlarmSenseLowWord, optAuxLow, optAuxHigh);
+    SendChoice(kAuxSenseSetting, Letter, true, kAuxAlarmSenseLowWord, optAuxLow, optAuxHigh);
 }
 
 // Read by "FLEETING" here but by "LATCHED" in the load: an unknown word shows Latching here
 // and Fleeting there.
 void frmSettings::SendAlarmStyle(char Letter) {
-    SendChoice("CA=", Letter, kReplyChars, true, kAlarmStyleFleetingWord, optAlarmFleeting,
+    SendChoice(kAlarmStyleSetting, Letter, true, kAlarmStyleFleetingWord, optAlarmFleeting,
                optAlarmLatching);
 }
 
 void frmSettings::SendControllerPriority(char Letter) {
     std::string reply;
-    if (!SendSetting(std::string("CP=") + Letter, kShortReplyChars, "CP=", reply)) {
+    if (!SendSetting(kPrioritySetting, std::string(1, Letter), reply)) {
         return;
     }
     // an echo that names no path shows None
@@ -151,14 +149,14 @@ void frmSettings::SendControllerPriority(char Letter) {
 void frmSettings::SendControllerConfig(char Letter) {
     const int opening = opening_;
     std::string reply;
-    if (!SendSetting(std::string("CM=") + Letter, kShortReplyChars, "CM=", reply)) {
+    if (!SendSetting(kConfigSetting, std::string(1, Letter), reply)) {
         return;
     }
     Select(HasLetter(ValueText(reply, 3), ControllerConfig::OneToOne) ? optZelm_11 : optZelm_12);
     if (optZelm_12->isChecked()) {
         SetControlsEnabled({fraZelmPriority}, !RemoteLockout);
         SetControlsShown({fraZelmPriority}, true);
-        if (SendCommand("CP?", reply, kCommandAttempts, kReplyChars, "CP=")) {
+        if (SendCommand(kPriorityQuery, reply)) {
             SelectPriority(ValueText(reply, 2)); // a reply that names none changes nothing
         }
         // the event loop runs here: the operator may close the window meanwhile
@@ -175,7 +173,7 @@ void frmSettings::SendControllerConfig(char Letter) {
 
 void frmSettings::SendStatusSetting(char Letter) {
     std::string reply;
-    if (!SendSetting(std::string("S=") + Letter, kReplyChars, "S=", reply)) {
+    if (!SendSetting(kStatusSetting, std::string(1, Letter), reply)) {
         return;
     }
     ShowStatusLetters(ValueText(reply, 2)); // the device's own choice, not the one picked
@@ -185,22 +183,23 @@ void frmSettings::SendStatusSetting(char Letter) {
 void frmSettings::SendThreshold(const std::string& Which) {
     const struct {
         const char* which;
+        Exchange setting;
         widgets::SpinButton* spin;
         void (frmSettings::*show)();
     } thresholds[] = {
-        {"T1", updwnRFMin, &frmSettings::updwnRFMin_Change},
-        {"T2", updwnRFMax, &frmSettings::updwnRFMax_Change},
-        {"T3", updwnReflectedMax, &frmSettings::updwnReflectedMax_Change},
+        {"T1", kRFMinSetting, updwnRFMin, &frmSettings::updwnRFMin_Change},
+        {"T2", kRFMaxSetting, updwnRFMax, &frmSettings::updwnRFMax_Change},
+        {"T3", kReflectedMaxSetting, updwnReflectedMax, &frmSettings::updwnReflectedMax_Change},
     };
     for (const auto& t : thresholds) {
         if (Which != t.which) {
             continue;
         }
         const int tenths = t.spin->Value();
-        const std::string command =
-            Which + (tenths < 0 ? std::string("=D") : "=" + SignedNumberText(float(tenths) / 10));
+        const std::string value =
+            tenths < 0 ? std::string(1, DisabledMark) : SignedNumberText(float(tenths) / 10);
         std::string reply;
-        if (!SendSetting(command, kShortReplyChars, Which + "=", reply)) {
+        if (!SendSetting(t.setting, value, reply)) {
             return;
         }
         // an echo beyond the range is held within it, as the load holds it
@@ -224,16 +223,14 @@ void frmSettings::SendAddressChange() {
     const int oldAddress = DeviceAddress;
     const int newAddress = updwnSSPAAddress->Value();
     std::string reply;
-    SendCommand(std::string("U=") + AddressChar(newAddress), reply, kAddressChangeAttempts,
-                kReplyChars, "U=");
+    SendCommand(kAddressSetting, std::string(1, AddressChar(newAddress)), reply);
     DeviceAddress = uint8_t(newAddress);
     if (connectAddress_) {
         connectAddress_->SetValue(newAddress); // its Change applies and stores it too
     }
     StoreConnectAddress(newAddress);
     SpinWait(kGapSeconds);
-    if (SendCommand("U?", reply, kCommandAttempts, kReplyChars, "U=") &&
-        AddressFromReply(ValueText(reply, 2)) == newAddress) {
+    if (SendCommand(kAddressQuery, reply) && AddressFromReply(ValueText(reply, 2)) == newAddress) {
         return;
     }
 

@@ -139,11 +139,6 @@ std::string PinEntry(int n, const std::string& reply) {
     return "(" + std::to_string(n) + ", " + std::to_string(dac) + "), ";
 }
 
-struct TablePoint {
-    std::string Command;
-    std::string Expected;
-};
-
 class Writer {
 public:
     Writer(const SnapshotJob& job, int itemSteps) : job_(job), itemSteps_(itemSteps) {}
@@ -188,39 +183,36 @@ public:
     }
 
     // The whole reply, after the pause every query has; nothing when the exchange failed.
-    std::optional<std::string> Reply(const std::string& command, uint8_t longest,
-                                     const std::string& expected) {
+    std::optional<std::string> Reply(const Exchange& query) {
         SpinWait(kItemPauseSeconds);
         std::string reply;
-        if (!job_.Exchange(command, reply, longest, expected)) {
+        if (!job_.Exchange(std::string(query.Command), reply, query.MaxReplyLen,
+                           std::string(query.Expected))) {
             return std::nullopt;
         }
         return reply;
     }
 
     // The reply after its echoed prefix ("CT=").
-    std::optional<std::string> Value(const std::string& command, uint8_t longest,
-                                     const std::string& prefix) {
-        const auto reply = Reply(command, longest, prefix);
+    std::optional<std::string> Value(const Exchange& query) {
+        const auto reply = Reply(query);
         if (!reply) {
             return std::nullopt;
         }
-        return std::string(ValueText(*reply, prefix.size()));
+        return std::string(ValueText(*reply, query.Expected.size()));
     }
 
     // One item on one line: the key and what the rule makes of the value, or "#ERR".
-    void Item(const std::string& key, const std::string& command, uint8_t longest,
-              const std::string& prefix, const Rule& rule) {
-        const auto value = Value(command, longest, prefix);
+    void Item(const std::string& key, const Exchange& query, const Rule& rule) {
+        const auto value = Value(query);
         Line(key + (value ? rule(*value) : std::string(kFailed)));
         Advance(itemSteps_);
     }
 
     // An item that only some devices have; the others get "NA" and nothing is sent.
-    void Gated(bool gate, const std::string& key, const std::string& command, uint8_t longest,
-               const std::string& prefix, const Rule& rule) {
+    void Gated(bool gate, const std::string& key, const Exchange& query, const Rule& rule) {
         if (gate) {
-            Item(key, command, longest, prefix, rule);
+            Item(key, query, rule);
             return;
         }
         Line(key + kNotAvailable);
@@ -228,10 +220,9 @@ public:
     }
 
     // Several lines from one reply, or all of them "#ERR".
-    void Lines(const std::vector<std::string>& keys, const std::string& command, uint8_t longest,
-               const std::string& prefix,
+    void Lines(const std::vector<std::string>& keys, const Exchange& query,
                const std::function<std::string(std::size_t, const std::string&)>& rule) {
-        const auto value = Value(command, longest, prefix);
+        const auto value = Value(query);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             Line(keys[i] + (value ? rule(i, *value) : std::string(kFailed)));
         }
@@ -241,7 +232,7 @@ public:
     void AlarmLists(bool withLatched) {
         const std::string activeKey = "[active alarms] ";
         const std::string latchedKey = "[latched alarms] ";
-        const auto value = Value("A?", 35, "A=");
+        const auto value = Value(kAlarmQuery);
         if (!value) {
             Line(activeKey + kFailed);
             if (withLatched) {
@@ -263,12 +254,11 @@ public:
     }
 
     // A calibration table, one exchange a point: perLine entries a line (0: one line for all).
-    void Table(const std::string& key, const std::vector<TablePoint>& points, uint8_t longest,
-               std::size_t perLine,
+    void Table(const std::string& key, const std::vector<Exchange>& points, std::size_t perLine,
                const std::function<std::string(int, const std::string&)>& entry) {
         std::string pending = key;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const auto reply = Reply(points[i].Command, longest, points[i].Expected);
+            const auto reply = Reply(points[i]);
             pending += reply ? entry(int(i), *reply) : std::string(kFailedEntry);
             Advance(1);
             const bool last = i + 1 == points.size();
@@ -291,20 +281,11 @@ private:
     int itemSteps_;
 };
 
-std::vector<TablePoint> NumberedPoints(const char* family, int first, int last, bool equals) {
-    std::vector<TablePoint> points;
+// The queries of points first to last of a table.
+std::vector<Exchange> Points(Exchange (*query)(int), int first, int last) {
+    std::vector<Exchange> points;
     for (int n = first; n <= last; ++n) {
-        const std::string name = TablePointName(family, n);
-        points.push_back({name + "?", equals ? name + "=" : name});
-    }
-    return points;
-}
-
-std::vector<TablePoint> ClassOnePoints() {
-    std::vector<TablePoint> points;
-    for (int k = 0; k < 8; ++k) {
-        const std::string name = ClassOnePointName(k);
-        points.push_back({name + "?", name});
+        points.push_back(query(n));
     }
     return points;
 }
@@ -314,17 +295,17 @@ void SSPAItems(Writer& w, const SnapshotDevice& d) {
     const bool cBand = d.DeviceType >= CBand60W && d.DeviceType <= CBand240W;
     const bool reflected = d.HardwarePlatform == 4 && cBand;
 
-    w.Item("[sspa] ", "CT?", 20, "CT=", Unchanged);
-    w.Item("[address] ", "U?", 20, "U=", AddressText);
-    w.Gated(!classOne && d.HardwarePlatform != 4, "[transceiver] ", "TX?", 20,
-            "TX=", [](const std::string& value) {
+    w.Item("[sspa] ", kTypeQuery, Unchanged);
+    w.Item("[address] ", kAddressQuery, AddressText);
+    w.Gated(!classOne && d.HardwarePlatform != 4, "[transceiver] ", kSnapshotConverterQuery,
+            [](const std::string& value) {
                 return value == LetterText(ConverterType::Maker)     ? "MARVANE"
                        : value == LetterText(ConverterType::Generic) ? "GENERIC"
                                                                      : kUnknown;
             });
     w.Lines({"[operating state] ", "[temp comp] ", "[sspa beeper] ", "[eeprom storage] ",
              "[comms mode] ", "[rf output] "},
-            "S?", 20, "S=", [](std::size_t line, const std::string& value) {
+            kStatusQuery, [](std::size_t line, const std::string& value) {
                 switch (line) {
                 case 0:
                     return ByLetter(value,
@@ -352,33 +333,33 @@ void SSPAItems(Writer& w, const SnapshotDevice& d) {
                                 {LetterOf(RFUserSetting::On), "RF ON"}});
                 }
             });
-    w.Item("[rf level] ", "VR?", 15, "VR=", WithUnit(" dBm"));
-    w.Gated(reflected, "[reflected rf level] ", "VR2?", 15, "VR2=", WithUnit(" dBm"));
-    w.Item("[gain adjust] ", "G?", 20, "G=", WithUnit(" dB"));
-    w.Item("[rf min] ", "T1?", 15, "T1=", Threshold);
-    w.Item("[rf max] ", "T2?", 15, "T2=", Threshold);
-    w.Gated(reflected, "[reflected rf max] ", "T3?", 15, "T3=", Threshold);
-    w.Item("[temp amp1] ", "VT?", 15, "VT=", Temperature);
-    w.Gated(!d.SingleModule, "[temp amp2] ", "VT2?", 15, "VT2=", Temperature);
+    w.Item("[rf level] ", kRFLevelQuery, WithUnit(" dBm"));
+    w.Gated(reflected, "[reflected rf level] ", kReflectedLevelQuery, WithUnit(" dBm"));
+    w.Item("[gain adjust] ", kSnapshotGainQuery, WithUnit(" dB"));
+    w.Item("[rf min] ", kSnapshotRFMinQuery, Threshold);
+    w.Item("[rf max] ", kSnapshotRFMaxQuery, Threshold);
+    w.Gated(reflected, "[reflected rf max] ", kSnapshotReflectedMaxQuery, Threshold);
+    w.Item("[temp amp1] ", kTemperature1Query, Temperature);
+    w.Gated(!d.SingleModule, "[temp amp2] ", kTemperature2Query, Temperature);
     w.AlarmLists(true);
-    w.Item("[5v rail] ", "V5?", 15, "V5=", WithUnit(" V"));
-    w.Item(d.KBand ? "[9.3v rail] " : "[11v rail] ", "V11?", 15, "V11=", WithUnit(" V"));
-    w.Gated(d.HardwarePlatform == 2, "[11v lc rail] ", "V11LC?", 15, "V11LC=", WithUnit(" V"));
-    w.Item("[14v rail] ", "V14?", 15, "V14=", WithUnit(" V"));
-    w.Item("[-10v rail] ", "V-10?", 15, "V-10=", WithUnit(" V"));
-    w.Item("[firmware] ", "CV?", 20, "CV=", Unchanged);
+    w.Item("[5v rail] ", kSnapshotRail5Query, WithUnit(" V"));
+    w.Item(d.KBand ? "[9.3v rail] " : "[11v rail] ", kSnapshotRail11Query, WithUnit(" V"));
+    w.Gated(d.HardwarePlatform == 2, "[11v lc rail] ", kSnapshotRail11LCQuery, WithUnit(" V"));
+    w.Item("[14v rail] ", kSnapshotRail14Query, WithUnit(" V"));
+    w.Item("[-10v rail] ", kSnapshotRailMinus10Query, WithUnit(" V"));
+    w.Item("[firmware] ", kFirmwareQuery, Unchanged);
     if (classOne) {
         w.Line("[hw platform] Halm/Tiso");
         w.Advance(1);
     } else {
-        w.Item("[hw platform] ", "CH?", 15, "CH=", Unchanged);
+        w.Item("[hw platform] ", kSnapshotPlatformQuery, Unchanged);
     }
-    w.Gated(!classOne, "[pin diodes] ", "CP?", 20, "CP=", Unchanged);
-    w.Item("[alarm style] ", "CA?", 15, "CA=", Unchanged);
-    w.Item("[aux alarm sense] ", "CX?", 15, "CX=", Unchanged);
-    w.Item("[amp shutdown] ", "CS?", 15, "CS=", Unchanged);
-    w.Gated(d.FirmwareClass >= 3 && d.HardwarePlatform != 4, "[thermal fan control] ", "CF?", 20,
-            "CF=", Unchanged);
+    w.Gated(!classOne, "[pin diodes] ", kPinDiodeQuery, Unchanged);
+    w.Item("[alarm style] ", kSnapshotAlarmStyleQuery, Unchanged);
+    w.Item("[aux alarm sense] ", kSnapshotAuxSenseQuery, Unchanged);
+    w.Item("[amp shutdown] ", kSnapshotShutdownQuery, Unchanged);
+    w.Gated(d.FirmwareClass >= 3 && d.HardwarePlatform != 4, "[thermal fan control] ",
+            kFanControlQuery, Unchanged);
 
     const std::string degrees(1, kDegree);
     const std::string rfTempKey = "[rf temp comp points (" + degrees + "C,dB)] ";
@@ -387,54 +368,54 @@ void SSPAItems(Writer& w, const SnapshotDevice& d) {
     if (classOne) {
         w.Line(rfTempKey + kNotAvailable);
         w.Advance(3);
-        w.Table(sysTempKey, ClassOnePoints(), 15, 3,
+        w.Table(sysTempKey, Points(ClassOnePointQuery, 0, 7), 3,
                 [](int, const std::string& reply) { return FixedTempEntry(reply); });
     } else {
-        w.Table(rfTempKey, NumberedPoints("RT", 1, 3, false), 20, 0,
+        w.Table(rfTempKey, Points(RFTempCompPointQuery, 1, 3), 0,
                 [](int, const std::string& reply) { return TempCompEntry(reply, 4); });
-        w.Table(sysTempKey, NumberedPoints("H", 1, 8, false), 20, 3,
+        w.Table(sysTempKey, Points(TempCompPointQuery, 1, 8), 3,
                 [](int, const std::string& reply) { return TempCompEntry(reply, 3); });
     }
-    w.Table("[rf level table (dBm,V)] ", NumberedPoints("R", 0, 25, true), 20, 4,
+    w.Table("[rf level table (dBm,V)] ", Points(RFLevelPointQuery, 0, 25), 4,
             [](int, const std::string& reply) { return LevelEntry(reply); });
     if (classOne) {
         w.Line(pinKey + kNotAvailable);
         w.Advance(40);
     } else {
-        w.Table(pinKey, NumberedPoints("P", 0, 40, true), 20, 4, PinEntry);
+        w.Table(pinKey, Points(PiNPointQuery, 0, 40), 4, PinEntry);
     }
 }
 
 void ControllerItems(Writer& w) {
-    w.Item("[redundancy controller] ", "CT?", 20, "CT=", Unchanged);
-    w.Item("[address] ", "U?", 20, "U=", AddressText);
-    w.Lines({"[operating mode] ", "[comms mode] "}, "S?", 20,
-            "S=", [](std::size_t line, const std::string& value) {
+    w.Item("[redundancy controller] ", kTypeQuery, Unchanged);
+    w.Item("[address] ", kAddressQuery, AddressText);
+    w.Lines({"[operating mode] ", "[comms mode] "}, kStatusQuery,
+            [](std::size_t line, const std::string& value) {
                 return line == 0
                            ? ByLetter(value, {{LetterOf(ControllerMode::Automatic), "AUTOMATIC"},
                                               {LetterOf(ControllerMode::Manual), "MANUAL"}})
                            : CommsModeText(value);
             });
     w.AlarmLists(false);
-    w.Item("[firmware] ", "CV?", 20, "CV=", Unchanged);
-    w.Item("[configuration] ", "CM?", 20, "CM=", [](const std::string& value) {
+    w.Item("[firmware] ", kFirmwareQuery, Unchanged);
+    w.Item("[configuration] ", kConfigQuery, [](const std::string& value) {
         return ByLetter(value, {{LetterOf(ControllerConfig::OneToOne), "1:1"},
                                 {LetterOf(ControllerConfig::OneToTwo), "1:2"}});
     });
-    w.Item("[priority] ", "CP?", 20, "CP=", [](const std::string& value) {
+    w.Item("[priority] ", kPriorityQuery, [](const std::string& value) {
         return ByLetter(value, {{LetterOf(PathPriority::None), "NONE"},
                                 {LetterOf(PathPriority::PathA), "PATH A"},
                                 {LetterOf(PathPriority::PathB), "PATH B"}});
     });
-    w.Lines({"[sspa1 state] ", "[sspa2 state] ", "[sspa3 state] "}, "O?", 20,
-            "O=", [](std::size_t line, const std::string& value) {
+    w.Lines({"[sspa1 state] ", "[sspa2 state] ", "[sspa3 state] "}, kOnlineQuery,
+            [](std::size_t line, const std::string& value) {
                 return std::string(SSPAOnline(value, int(line) + 1) ? "ONLINE" : "STANDBY/ALARM");
             });
-    w.Item("[path a] ", "PA?", 20, "PA=", [](const std::string& value) {
+    w.Item("[path a] ", kPathAQuery, [](const std::string& value) {
         return ByLetter(value, {{LetterOf(PathSelection::SSPA1), "SSPA1"},
                                 {LetterOf(PathSelection::SSPA2), "SSPA2"}});
     });
-    w.Item("[path b] ", "PB?", 20, "PB=", [](const std::string& value) {
+    w.Item("[path b] ", kPathBQuery, [](const std::string& value) {
         return ByLetter(value, {{LetterOf(PathSelection::SSPA3), "SSPA3"},
                                 {LetterOf(PathSelection::SSPA2), "SSPA2"}});
     });
@@ -449,7 +430,7 @@ SnapshotDevice SnapshotDevice::Current() {
 
 bool SnapshotQuery(const std::string& Cmd, std::string& Reply, uint8_t MaxReplyLen,
                    const std::string& Expected) {
-    return SendCommand(Cmd, Reply, 3, MaxReplyLen, Expected);
+    return SendCommand(Cmd, Reply, kCommandAttempts, MaxReplyLen, Expected);
 }
 
 bool WriteSSPASnapshot(const SnapshotJob& job) {

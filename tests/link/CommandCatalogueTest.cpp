@@ -178,3 +178,109 @@ TEST(CommandCatalogue, TablePointNames) {
         EXPECT_EQ(ClassOneWriteExpected(i), writes[i]);
     }
 }
+
+// A query is answered by its echo: the expected text is the command with "=" for its "?", so a
+// reply to another query never passes. A setting's reply is the same echo.
+TEST(CommandCatalogue, EachQueryExpectsItsOwnEcho) {
+    const Exchange queries[] = {
+        kTypeQuery,
+        kFirmwareQuery,
+        kPlatformQuery,
+        kSnapshotPlatformQuery,
+        kPinDiodeQuery,
+        kPriorityQuery,
+        kAddressQuery,
+        kLoadAddressQuery,
+        kConfigQuery,
+        kLoadConverterQuery,
+        kSnapshotConverterQuery,
+        kShutdownQuery,
+        kSnapshotShutdownQuery,
+        kAlarmStyleQuery,
+        kSnapshotAlarmStyleQuery,
+        kAuxSenseQuery,
+        kSnapshotAuxSenseQuery,
+        kFanControlQuery,
+        kStatusQuery,
+        kAlarmQuery,
+        kGainQuery,
+        kSnapshotGainQuery,
+        kRFLevelQuery,
+        kReflectedLevelQuery,
+        kTemperature1Query,
+        kTemperature2Query,
+        kAlarmWindowRail5Query,
+        kAlarmWindowRail11Query,
+        kAlarmWindowRail11LCQuery,
+        kAlarmWindowRailMinus10Query,
+        kAlarmWindowRail14Query,
+        kSnapshotRail5Query,
+        kSnapshotRail11Query,
+        kSnapshotRail11LCQuery,
+        kSnapshotRailMinus10Query,
+        kSnapshotRail14Query,
+        kLoadRFMinQuery,
+        kLoadRFMaxQuery,
+        kLoadReflectedMaxQuery,
+        kSnapshotRFMinQuery,
+        kSnapshotRFMaxQuery,
+        kSnapshotReflectedMaxQuery,
+        kOnlineQuery,
+        kPathAQuery,
+        kPathBQuery,
+    };
+    for (const Exchange& q : queries) {
+        const std::string command(q.Command);
+        ASSERT_FALSE(command.empty());
+        EXPECT_EQ(command.back(), '?') << command;
+        EXPECT_EQ(q.Expected, command.substr(0, command.size() - 1) + "=") << command;
+        EXPECT_EQ(q.Attempts, kCommandAttempts) << command;
+    }
+    const Exchange settings[] = {kStatusSetting,     kGainSetting,         kRFMinSetting,
+                                 kRFMaxSetting,      kReflectedMaxSetting, kShutdownSetting,
+                                 kFanControlSetting, kAuxSenseSetting,     kAlarmStyleSetting,
+                                 kConverterSetting,  kConfigSetting,       kPrioritySetting};
+    for (const Exchange& s : settings) {
+        EXPECT_EQ(s.Expected, s.Command) << s.Command;
+        EXPECT_EQ(s.Attempts, kCommandAttempts) << s.Command;
+    }
+    EXPECT_EQ(kAddressSetting.Attempts, kAddressChangeAttempts);
+}
+
+// The table points: the device's name of the point, the echo a reply must hold, and the
+// longest reply; a number outside the table is its nearest point.
+TEST(CommandCatalogue, TablePointExchanges) {
+    struct Case {
+        Exchange exchange;
+        const char* command;
+        const char* expected;
+        uint8_t longest;
+    };
+    const Case cases[] = {
+        {RFTempCompPointQuery(1), "RT01?", "RT01", 20},
+        {RFTempCompPointQuery(3), "RT03?", "RT03", 20},
+        {TempCompPointQuery(8), "H08?", "H08", 20},
+        {ClassOnePointQuery(0), "H-050?", "H-050", 15},
+        {ClassOnePointQuery(2), "H+000?", "H+000", 15},
+        {RFLevelPointQuery(0), "R00?", "R00=", 20},
+        {RFLevelPointQuery(25), "R25?", "R25=", 20},
+        {PiNPointQuery(40), "P40?", "P40=", 20},
+        {PiNPointShownQuery(12), "P12?", "P", 20},
+        {RFLevelPointSetting(7), "R07=", "R07=", 20},
+        {PiNPointSetting(5), "P05=", "P05=", 20},
+        {RFTempCompPointSetting(2), "RT02.", "RT02", 20},
+        {TempCompPointSetting(3), "H03.", "H03", 20},
+        {ClassOnePointSetting(1), "H-025", "-025=", 15},
+        {ClassOnePointSetting(7), "H+125", "125=", 15},
+        {RFLevelPointQuery(26), "R25?", "R25=", 20},
+        {PiNPointQuery(-1), "P00?", "P00=", 20},
+        {RFTempCompPointQuery(0), "RT01?", "RT01", 20},
+        {ClassOnePointQuery(8), "H+125?", "H+125", 15},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.exchange.Command, c.command);
+        EXPECT_EQ(c.exchange.Expected, c.expected) << c.command;
+        EXPECT_EQ(c.exchange.MaxReplyLen, c.longest) << c.command;
+        EXPECT_EQ(c.exchange.Attempts, kCommandAttempts) << c.command;
+    }
+}
