@@ -7,6 +7,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 
@@ -52,15 +53,15 @@ void frmAlarms::cmdClear_Click() {
         return;
     }
     widgets::BusyInput busy(this);
-    SpinWait(0.05);
+    SpinWait(widgets::kExchangeGapSeconds);
     std::string reply;
     if (!SendCommand("ZA", reply, 3, 35, "A=")) {
         return;
     }
-    SpinWait(0.1);
+    SpinWait(widgets::kClearSettleSeconds);
     ReadAlarmTable();
     RefreshAlarmLamps();
-    SpinWait(0.05);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmAlarms::cmdZelmClearAlarms_Click() {

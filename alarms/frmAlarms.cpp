@@ -11,6 +11,7 @@
 #include "widgets/Frame.h"
 #include "widgets/Icons.h"
 #include "widgets/TextFit.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 #include <cstring>
@@ -23,11 +24,6 @@ using widgets::SetShown;
 
 namespace {
 
-constexpr int kStartPollingMs = 500;
-constexpr int kBeeperMs = 1000;
-constexpr int kWatchdogMs = 2000;
-constexpr double kPollWaitSeconds = 0.05;
-constexpr double kGapSeconds = 0.05;
 constexpr int kLastPollStep = 10;
 
 QString Latin1(std::string_view text) {
@@ -153,9 +149,9 @@ frmAlarms::frmAlarms(QWidget* owner) : QDialog(owner), owner_(owner) {
     widgets::UseInputRules();
     BuildControls();
     ConnectHandlers();
-    tmrStartPolling.setInterval(kStartPollingMs);
-    tmrAlarmBeeper.setInterval(kBeeperMs);
-    tmrForcePollResume.setInterval(kWatchdogMs);
+    tmrStartPolling.setInterval(widgets::TimerInterval(widgets::kAlarmPollStartSeconds));
+    tmrAlarmBeeper.setInterval(widgets::TimerInterval(widgets::kBeeperPeriodSeconds));
+    tmrForcePollResume.setInterval(widgets::TimerInterval(widgets::kWindowWatchdogSeconds));
 }
 
 frmAlarms::~frmAlarms() {
@@ -280,7 +276,7 @@ void frmAlarms::Form_Load() {
     // Not shown yet: what is given to the main window until the load returns is dropped.
     widgets::BusyInput opening(this);
     widgets::SetHourglass(true);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     std::string reply;
     if (SendCommand("CT?", reply, kCommandAttempts, 20, "CT=")) {
         StopPolling = false;
@@ -442,7 +438,7 @@ void frmAlarms::PollAlarms() {
         }
         PollHeartbeat = true;
         ++PollPasses_;
-        WaitSeconds(kPollWaitSeconds);
+        WaitSeconds(widgets::kLoopWaitSeconds);
     } while (!StopPolling);
     tmrForcePollResume.stop();
 }

@@ -17,6 +17,7 @@
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,8 +36,8 @@ frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
     BuildMenus();
     BuildControls();
     ConnectHandlers();
-    tmrFlasher.setInterval(kFlasherPeriod);
-    tmrForcePollResume.setInterval(kWatchdogPeriod);
+    tmrFlasher.setInterval(TimerInterval(kFlasherPeriodSeconds));
+    tmrForcePollResume.setInterval(TimerInterval(kConsoleWatchdogSeconds));
     tmrForcePollResume.start();
     AttachPort(comConnect_.get());
 }

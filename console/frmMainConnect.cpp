@@ -9,6 +9,7 @@
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QPushButton>
 #include <string_view>

@@ -10,6 +10,7 @@
 #include "widgets/LaunchedWindow.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,6 +3,8 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "widgets/Timing.h"
+
 using namespace SSPA_Public;
 using namespace console;
 using namespace widgets;
@@ -30,7 +32,7 @@ void frmMain::RunPollLoop(const std::function<void(int)>& readSlot) {
             SetControlsEnabled(true);
         }
         PollHeartbeat_ = true;
-        WaitSeconds(kPollWaitSeconds);
+        WaitSeconds(kLoopWaitSeconds);
     } while (PollingActive_);
 }
 

@@ -5,7 +5,6 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
@@ -16,7 +15,9 @@
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TabStrip.h"
 #include "widgets/TextFit.h"
+#include "widgets/Timing.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,8 +32,6 @@ using widgets::SpinButton;
 
 namespace {
 
-constexpr int kStartLoadMs = 100;
-constexpr int kWatchdogMs = 2000;
 constexpr int kSpinWidthTwips = 240;
 constexpr const char* kDesignTitle = "SSPA Settings: Connected to 120W C-BAND";
 
@@ -58,8 +57,8 @@ frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
     setSizeGripEnabled(false);
     widgets::UseInputRules();
     tmrStartLoad.setSingleShot(true);
-    tmrStartLoad.setInterval(kStartLoadMs);
-    tmrForcePollResume.setInterval(kWatchdogMs);
+    tmrStartLoad.setInterval(widgets::TimerInterval(widgets::kSettingsLoadStartSeconds));
+    tmrForcePollResume.setInterval(widgets::TimerInterval(widgets::kWindowWatchdogSeconds));
     connect(&tmrStartLoad, &QTimer::timeout, this, [this] { tmrStartLoad_Timer(); });
     connect(&tmrForcePollResume, &QTimer::timeout, this, [this] { tmrForcePollResume_Timer(); });
 }

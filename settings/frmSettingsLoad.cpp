@@ -11,6 +11,7 @@
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 #include <functional>
@@ -20,8 +21,6 @@ using namespace settings;
 using widgets::Select;
 
 namespace {
-
-constexpr double kStepWaitSeconds = 0.05;
 
 bool Ask(const std::string& command, uint8_t longest, const std::string& expected,
          std::string& reply) {
@@ -95,7 +94,7 @@ void frmSettings::SetAndShow(widgets::SpinButton* spin, int value, void (frmSett
 // whether the sequence may go on.
 bool frmSettings::StepClose(int opening) {
     PollHeartbeat = true;
-    WaitSeconds(kStepWaitSeconds);
+    WaitSeconds(widgets::kLoopWaitSeconds);
     if (LinkFailed && StillOpen(opening)) {
         Unload();
     }
@@ -107,7 +106,7 @@ void frmSettings::LoadDeviceSettings() {
     loadRunning_ = true;
     emit LoadStarted();
     tmrForcePollResume.start();
-    WaitSeconds(kStepWaitSeconds);
+    WaitSeconds(widgets::kLoopWaitSeconds);
     if (LinkFailed && StillOpen(opening)) {
         Unload(); // the identification failed
     }

@@ -13,6 +13,7 @@
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -21,8 +22,6 @@ using namespace SSPA_Public;
 using namespace settings;
 
 namespace {
-
-constexpr double kGapSeconds = 0.05;
 
 char DecimalPoint() {
     const QString point = QLocale().decimalPoint();
@@ -69,7 +68,7 @@ void frmSettings::updwnPiNLevel_Change() {
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
         widgets::BusyInput busy(this);
-        SpinWait(kGapSeconds);
+        SpinWait(widgets::kExchangeGapSeconds);
         std::string reply;
         SendCommand(TablePointName("P", updwnPiNLevel->Value()) + "?", reply, kCommandAttempts,
                     kReplyChars, "P");
@@ -152,7 +151,7 @@ bool frmSettings::SendRFLevelPoint(float Volts) {
     }
     RFLevelTable[i] = echoed;
     updwnRFLevel_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -170,7 +169,7 @@ bool frmSettings::SendPiNPoint() {
     }
     PiNTable[i] = echoed;
     updwnPiNLevel_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -197,7 +196,7 @@ bool frmSettings::SendRFTempCompPoint() {
     }
     RFTempCompTable[i] = echoed;
     updwnRFTempComp_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -237,6 +236,6 @@ bool frmSettings::SendTempCompPoint() {
     }
     TempCompTable[i] = echoed;
     updwnTempComp_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }

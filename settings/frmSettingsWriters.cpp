@@ -14,6 +14,7 @@
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 using namespace SSPA_Public;
 using namespace settings;
@@ -21,8 +22,6 @@ using widgets::OptionButton;
 using widgets::Select;
 
 namespace {
-
-constexpr double kGapSeconds = 0.05;
 
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -90,7 +89,7 @@ void frmSettings::optModeMaint_GotFocus() {
 bool frmSettings::SendSetting(const std::string& command, uint8_t longest,
                               const std::string& expected, std::string& reply) {
     widgets::BusyInput busy(this);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     if (SendCommand(command, reply, kCommandAttempts, longest, expected)) {
         return true;
     }
@@ -110,7 +109,7 @@ void frmSettings::SendChoice(const std::string& prefix, char letter, uint8_t lon
     const std::string_view searched =
         wholeReply ? std::string_view(reply) : ValueText(reply, prefix.size());
     Select(Has(searched, word) ? ifWord : otherwise);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendConverterType(char Letter) {
@@ -144,7 +143,7 @@ void frmSettings::SendControllerPriority(char Letter) {
     // an echo that names no path shows None
     const std::string_view value = ValueText(reply, 3);
     Select(Has(value, "A") ? optZelmPathA : Has(value, "B") ? optZelmPathB : optZelmNone);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendControllerConfig(char Letter) {
@@ -169,7 +168,7 @@ void frmSettings::SendControllerConfig(char Letter) {
         SetControlsShown({fraZelmPriority}, false);
     }
     EnableGroup(Group::ZelmPriority);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendStatusSetting(char Letter) {
@@ -178,7 +177,7 @@ void frmSettings::SendStatusSetting(char Letter) {
         return;
     }
     ShowStatusLetters(ValueText(reply, 2)); // the device's own choice, not the one picked
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendThreshold(const std::string& Which) {
@@ -204,7 +203,7 @@ void frmSettings::SendThreshold(const std::string& Which) {
         }
         // an echo beyond the range is held within it, as the load holds it
         SetAndShow(t.spin, ThresholdTenths(ValueText(reply, 3)), t.show, this);
-        SpinWait(kGapSeconds);
+        SpinWait(widgets::kExchangeGapSeconds);
     }
 }
 
@@ -219,7 +218,7 @@ void frmSettings::StoreConnectAddress(int address) {
 void frmSettings::SendAddressChange() {
     widgets::BusyInput busy(this);
     const int opening = opening_;
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     const int oldAddress = DeviceAddress;
     const int newAddress = updwnSSPAAddress->Value();
     std::string reply;
@@ -230,7 +229,7 @@ void frmSettings::SendAddressChange() {
         connectAddress_->SetValue(newAddress); // its Change applies and stores it too
     }
     StoreConnectAddress(newAddress);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     if (SendCommand("U?", reply, kCommandAttempts, kReplyChars, "U=") &&
         AddressFromReply(ValueText(reply, 2)) == newAddress) {
         return;
