@@ -274,7 +274,6 @@ private:
     void SetControlsEnabled(const std::vector<QWidget*>& controls, bool enabled);
     void SetControlsShown(std::initializer_list<QWidget*> controls, bool shown);
     void ShowPage(QFrame* page);
-    void ParkFocusOutOf(const std::vector<QWidget*>& controls);
 
     // Layout (frmSettingsLayout.cpp).
     void Form_Resize();

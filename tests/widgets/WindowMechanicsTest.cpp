@@ -1,11 +1,94 @@
-// What the windows share of their mechanics: their timers' intervals.
+// What the windows share of their mechanics: parking the focus before controls go, and
+// their timers' intervals.
 
+#include "tests/support/Windows.h"
+#include "widgets/FocusRules.h"
+#include "widgets/Frame.h"
+#include "widgets/OptionButton.h"
 #include "widgets/Timing.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace widgets {
 namespace {
+
+// A window like the console's: an option button to park on, a frame of two option buttons, and
+// another button; the focus on the frame's first option.
+class ParkFocusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 300, 200);
+        parking = new OptionButton("parking", window.get());
+        parking->setGeometry(10, 10, 100, 24);
+        frame = new Frame("&State", window.get());
+        frame->setGeometry(10, 40, 200, 90);
+        first = new OptionButton("first", frame);
+        first->setGeometry(10, 25, 100, 24);
+        second = new OptionButton("second", frame);
+        second->setGeometry(10, 55, 100, 24);
+        other = new QPushButton("other", window.get());
+        other->setGeometry(10, 140, 80, 24);
+        ASSERT_TRUE(test::ShowActive(*window));
+        first->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), first);
+    }
+
+    std::unique_ptr<QWidget> window;
+    OptionButton* parking;
+    Frame* frame;
+    OptionButton* first;
+    OptionButton* second;
+    QPushButton* other;
+};
+
+// Without it Qt would hand the focus to the next control, the frame's other option button; parked,
+// no option button hears of a focus the operator did not give, the parking one included. The
+// focus inside a control that goes (a frame) is parked too.
+TEST_F(ParkFocusTest, TheFocusInAControlThatGoesMovesToTheParkingAsCodeMovesIt) {
+    QSignalSpy parked(parking, &OptionButton::GotFocus);
+    QSignalSpy next(second, &OptionButton::GotFocus);
+    ParkFocus(parking, {nullptr, first});
+    SetEnabled(first, false);
+    EXPECT_EQ(QApplication::focusWidget(), parking);
+
+    SetEnabled(first, true);
+    first->setFocus();
+    ParkFocus(parking, {frame});
+    SetShown(frame, false);
+    EXPECT_EQ(QApplication::focusWidget(), parking);
+    EXPECT_EQ(parked.count(), 0);
+    EXPECT_EQ(next.count(), 0);
+}
+
+TEST_F(ParkFocusTest, TheFocusElsewhereOrOnTheParkingStays) {
+    QSignalSpy moves(qApp, &QApplication::focusChanged);
+    ParkFocus(parking, {second, other}); // the focus is in neither
+    ParkFocus(nullptr, {first});
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    parking->setFocus();
+    moves.clear();
+    ParkFocus(parking, {parking, frame});
+    EXPECT_EQ(QApplication::focusWidget(), parking);
+    EXPECT_EQ(moves.count(), 0);
+}
+
+// A tab strip parks the focus on its bar, its focus proxy.
+TEST_F(ParkFocusTest, AParkingWithAFocusProxyIsReachedThroughIt) {
+    auto* strip = new QWidget(window.get());
+    auto* bar = new QPushButton("bar", strip);
+    strip->setFocusProxy(bar);
+    strip->show();
+    ParkFocus(strip, {frame});
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    QSignalSpy moves(qApp, &QApplication::focusChanged);
+    ParkFocus(strip, {strip});
+    EXPECT_EQ(moves.count(), 0);
+}
 
 // To the nearest millisecond: 1.005 s is a hair below 1005 ms as a double.
 TEST(TimerInterval, TakesSecondsToTheNearestMillisecond) {
