@@ -12,6 +12,7 @@
 #include "widgets/Icons.h"
 #include "widgets/TextFit.h"
 #include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 #include <QLabel>
 #include <cstring>
@@ -475,9 +476,7 @@ void frmAlarms::tmrForcePollResume_Timer() {
         return;
     }
     if (!PollHeartbeat) {
-        hide();
-        setWindowModality(Qt::NonModal);
-        show();
+        widgets::ShowAgainModeless(*this);
     }
     PollHeartbeat = false;
 }

@@ -4,6 +4,7 @@
 #include "console/frmMainShared.h"
 
 #include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 using namespace SSPA_Public;
 using namespace console;
@@ -95,8 +96,7 @@ void frmMain::tmrForcePollResume_Timer() {
         return;
     }
     if (!PollHeartbeat_) {
-        hide();
-        show();
+        ShowAgainModeless(*this);
     }
     PollHeartbeat_ = false;
 }

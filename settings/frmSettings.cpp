@@ -18,6 +18,7 @@
 #include "widgets/TabStrip.h"
 #include "widgets/TextFit.h"
 #include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -412,10 +413,7 @@ void frmSettings::tmrStartLoad_Timer() {
 
 void frmSettings::tmrForcePollResume_Timer() {
     if (!PollHeartbeat && loaded_) {
-        // Shown again modeless: the console's launcher goes on once the load has returned.
-        hide();
-        setWindowModality(Qt::NonModal);
-        show();
+        widgets::ShowAgainModeless(*this); // the launcher goes on once the load has returned
     }
     PollHeartbeat = false;
 }

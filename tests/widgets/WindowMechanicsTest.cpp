@@ -1,15 +1,19 @@
-// What the windows share of their mechanics: parking the focus before controls go, and
-// their timers' intervals.
+// What the windows share of their mechanics: parking the focus before controls go, the
+// watchdog's modeless re-show, and their timers' intervals.
 
 #include "tests/support/Windows.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -88,6 +92,42 @@ TEST_F(ParkFocusTest, AParkingWithAFocusProxyIsReachedThroughIt) {
     QSignalSpy moves(qApp, &QApplication::focusChanged);
     ParkFocus(strip, {strip});
     EXPECT_EQ(moves.count(), 0);
+}
+
+// The launcher's modal display ends while the window stays open, and the window that opened it
+// takes input again.
+TEST(ShowAgainModeless, AModalDialogReturnsFromItsDisplayAndStaysOpen) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 300, 200);
+    ASSERT_TRUE(test::ShowActive(owner));
+    QDialog dialog(&owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    bool shownModal = false;
+    Qt::WindowModality modalityAfter = Qt::ApplicationModal;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownModal = QApplication::activeModalWidget() == &dialog;
+        ShowAgainModeless(dialog);
+        modalityAfter = dialog.windowModality();
+    });
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(QDialog::Rejected); }); // never hang
+    QElapsedTimer took;
+    took.start();
+    dialog.exec();
+    EXPECT_LT(took.elapsed(), 5000) << "exec() did not return";
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(modalityAfter, Qt::NonModal);
+    // (exec() puts its modality flag back on the way out; a shown window takes it only when shown
+    // again)
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ShowAgainModeless, AWindowThatWasNotModalIsShownAgain) {
+    QWidget window;
+    ASSERT_TRUE(test::ShowActive(window));
+    ShowAgainModeless(window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
 }
 
 // To the nearest millisecond: 1.005 s is a hair below 1005 ms as a double.
