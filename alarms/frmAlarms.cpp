@@ -20,6 +20,8 @@
 using namespace SSPA_Public;
 using alarms::Lamp;
 using alarms::WindowButton;
+using widgets::LinkChange;
+using widgets::LinkShown;
 using widgets::SetEnabled;
 using widgets::SetShown;
 
@@ -282,10 +284,10 @@ void frmAlarms::Form_Load() {
     if (SendCommand("CT?", reply, kCommandAttempts, 20, "CT=")) {
         StopPolling = false;
         DeviceTypeText = Latin1(ValueText(reply, 3));
-        setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);
+        ShowLink(LinkShown::Connected);
         EnableAlarmControls(true);
     } else {
-        setWindowTitle(TitleStart() + "Lost Connection");
+        ShowLink(LinkShown::NotConnected);
         StopPolling = true;
     }
     tmrStartPolling.start();
@@ -370,8 +372,22 @@ void frmAlarms::SetUpForDevice() {
     SetShown(lblTemp2, SSPARowShown(16, conditions));
 }
 
-QString frmAlarms::TitleStart() const {
-    return DeviceType == RedundancyController ? "Redundancy Controller Alarms: " : "SSPA Alarms: ";
+// The title shows the link's state; the loop reads the state, never the title.
+void frmAlarms::ShowLink(LinkShown shown) {
+    LinkShown_ = shown;
+    const QString start =
+        DeviceType == RedundancyController ? "Redundancy Controller Alarms: " : "SSPA Alarms: ";
+    switch (shown) {
+    case LinkShown::NotConnected: // the identification failed: the loop does not start
+        setWindowTitle(start + "Lost Connection");
+        break;
+    case LinkShown::Connected:
+        setWindowTitle(start + "Connected to " + DeviceTypeText);
+        break;
+    case LinkShown::Lost:
+        setWindowTitle(start + "Lost Connection to " + DeviceTypeText + " Retrying...");
+        break;
+    }
 }
 
 void frmAlarms::tmrStartPolling_Timer() {
@@ -429,13 +445,17 @@ void frmAlarms::PollAlarms() {
             PollStep = 0;
         }
 
-        const QString title = windowTitle();
-        if (LinkFailed && title.contains("Connected to")) {
-            setWindowTitle(TitleStart() + "Lost Connection to " + DeviceTypeText + " Retrying...");
+        switch (LinkChangeOf(LinkShown_, LinkFailed)) {
+        case LinkChange::Lost:
+            ShowLink(LinkShown::Lost);
             EnableAlarmControls(false);
-        } else if (!LinkFailed && title.contains("Lost Connection to")) {
-            setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);
+            break;
+        case LinkChange::Restored:
+            ShowLink(LinkShown::Connected);
             EnableAlarmControls(true);
+            break;
+        case LinkChange::None:
+            break;
         }
         PollHeartbeat = true;
         ++PollPasses_;

@@ -240,7 +240,7 @@ bool frmMain::Form_Load() {
     PlaceCentred();
 
     QApplication::setApplicationName(ProgramTitle);
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
 
     SetShown(imgAlarm, false);
     SetShown(imgOk, false);
@@ -344,6 +344,18 @@ QString frmMain::Title(const QString& suffix) const {
     return kTitlePrefix + suffix;
 }
 
-void frmMain::SetTitle(const QString& title) {
-    setWindowTitle(title);
+// The title shows the link's state; the polling loop reads the state, never the title.
+void frmMain::ShowLink(LinkShown shown) {
+    LinkShown_ = shown;
+    switch (shown) {
+    case LinkShown::NotConnected:
+        setWindowTitle(Title(" : No Connection"));
+        break;
+    case LinkShown::Connected:
+        setWindowTitle(Title(" : Connected to ") + DeviceTypeText_);
+        break;
+    case LinkShown::Lost:
+        setWindowTitle(Title(" : Lost Connection to ") + DeviceTypeText_ + " Retrying...");
+        break;
+    }
 }

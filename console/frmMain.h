@@ -4,6 +4,7 @@
 // controller, polls it inside the Connect click, shows its state and lets the operator control
 // it, and opens the other windows modally.
 
+#include "widgets/LinkState.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -189,10 +190,11 @@ private:
     void txtGainAdjust_KeyPress(int& KeyAscii);
 
     QString Title(const QString& suffix) const;
-    void SetTitle(const QString& title);
+    void ShowLink(widgets::LinkShown shown);
 
     std::unique_ptr<platform::SerialPort> comConnect_;
     QString DeviceTypeText_;
+    widgets::LinkShown LinkShown_ = widgets::LinkShown::NotConnected;
     bool PollingActive_ = false;
     int PollCycleLength_ = 0;
     bool PollHeartbeat_ = false;

@@ -53,7 +53,7 @@ void frmMain::Connect() {
     cmdConnect->setText("Dis&connect");
     const std::string type(ValueText(reply, 3));
     DeviceTypeText_ = Latin1(type);
-    SetTitle(Title(" : Connected to ") + DeviceTypeText_);
+    ShowLink(LinkShown::Connected);
 
     IdentifyType(type);
     SpinWait(kExchangeGapSeconds);
@@ -185,7 +185,7 @@ bool frmMain::IdentifySSPA() {
 
 void frmMain::ConnectionFailed() {
     ShowBox(this, widgets::MessageIcon::Exclamation, "Connection Failed");
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
     CloseConnection();
 }
 
@@ -212,7 +212,7 @@ void frmMain::Disconnect() {
     comConnect_->DiscardInput();
     cmdConnect->setText("&Connect");
     SetControlsEnabled(false);
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
     SetAddressControlsEnabled(true);
     PollingActive_ = false;
     tmrFlasher.stop();

@@ -3,6 +3,7 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "widgets/LinkState.h"
 #include "widgets/Timing.h"
 #include "widgets/Watchdog.h"
 
@@ -21,16 +22,20 @@ void frmMain::RunPollLoop(const std::function<void(int)>& readSlot) {
         if (slot >= PollCycleLength_) {
             slot = 0;
         }
-        if (LinkFailed) {
-            if (windowTitle().contains("Connected to")) {
-                SetTitle(Title(" : Lost Connection to ") + DeviceTypeText_ + " Retrying...");
-                SetControlsEnabled(false);
-            }
-        } else if (windowTitle().contains("Lost Connection to")) {
-            SetTitle(Title(" : Connected to ") + DeviceTypeText_);
+        switch (LinkChangeOf(LinkShown_, LinkFailed)) {
+        case LinkChange::Lost:
+            ShowLink(LinkShown::Lost);
+            SetControlsEnabled(false);
+            break;
+        case LinkChange::Restored: {
+            ShowLink(LinkShown::Connected);
             bool ok = false;
             ReadGainAdjust(ok);
             SetControlsEnabled(true);
+            break;
+        }
+        case LinkChange::None:
+            break;
         }
         PollHeartbeat_ = true;
         WaitSeconds(kLoopWaitSeconds);

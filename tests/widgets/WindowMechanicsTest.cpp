@@ -1,9 +1,10 @@
 // What the windows share of their mechanics: parking the focus before controls go, the
-// watchdog's modeless re-show, and their timers' intervals.
+// watchdog's modeless re-show, the link state their titles show, and their timers' intervals.
 
 #include "tests/support/Windows.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/LinkState.h"
 #include "widgets/OptionButton.h"
 #include "widgets/Timing.h"
 #include "widgets/Watchdog.h"
@@ -128,6 +129,27 @@ TEST(ShowAgainModeless, AWindowThatWasNotModalIsShownAgain) {
     ShowAgainModeless(window);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowModality(), Qt::NonModal);
+}
+
+// Each loss and each return of the link is acted on once; a window that shows no connection
+// is left alone.
+TEST(LinkChangeOf, ActsOnTheLinkOnlyAcrossWhatTheTitleShows) {
+    const struct Case {
+        LinkShown shown;
+        bool linkFailed;
+        LinkChange change;
+    } cases[] = {
+        {LinkShown::Connected, true, LinkChange::Lost},
+        {LinkShown::Connected, false, LinkChange::None},
+        {LinkShown::Lost, false, LinkChange::Restored},
+        {LinkShown::Lost, true, LinkChange::None},
+        {LinkShown::NotConnected, true, LinkChange::None},
+        {LinkShown::NotConnected, false, LinkChange::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinkChangeOf(c.shown, c.linkFailed), c.change)
+            << int(c.shown) << " " << c.linkFailed;
+    }
 }
 
 // To the nearest millisecond: 1.005 s is a hair below 1005 ms as a double.
