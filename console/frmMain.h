@@ -50,6 +50,10 @@ public:
     widgets::LaunchedWindow* SettingsWindow = nullptr;
     widgets::LaunchedWindow* OptionsWindow = nullptr;
 
+    // The connection address moved by the settings window: shown, applied and stored as every
+    // change of the address is.
+    void SetConnectAddress(int address);
+
     bool PollingActive() const { return PollingActive_; }
     int PollCycleLength() const { return PollCycleLength_; }
 

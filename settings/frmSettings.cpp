@@ -48,11 +48,11 @@ QString Latin1(std::string_view text) {
 } // namespace
 
 frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
-                         widgets::SpinButton* connectAddress)
+                         AddressMoved addressMoved)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      owner_(owner), entryFontSource_(entryFontSource), connectAddress_(connectAddress) {
+      owner_(owner), entryFontSource_(entryFontSource), addressMoved_(std::move(addressMoved)) {
     setObjectName("frmSettings");
     setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);

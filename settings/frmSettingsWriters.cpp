@@ -225,8 +225,8 @@ void frmSettings::SendAddressChange() {
     SendCommand(std::string("U=") + AddressChar(newAddress), reply, kAddressChangeAttempts,
                 kReplyChars, "U=");
     DeviceAddress = uint8_t(newAddress);
-    if (connectAddress_) {
-        connectAddress_->SetValue(newAddress); // its Change applies and stores it too
+    if (addressMoved_) {
+        addressMoved_(newAddress);
     }
     StoreConnectAddress(newAddress);
     SpinWait(widgets::kExchangeGapSeconds);
@@ -239,8 +239,8 @@ void frmSettings::SendAddressChange() {
                          "Address Change Failed");
     // The link goes back to the old address even when the window was closed meanwhile.
     DeviceAddress = uint8_t(oldAddress);
-    if (connectAddress_) {
-        connectAddress_->SetValue(oldAddress);
+    if (addressMoved_) {
+        addressMoved_(oldAddress);
     }
     if (StillOpen(opening)) {
         SetAndShow(updwnSSPAAddress, oldAddress, &frmSettings::updwnSSPAAddress_Change, this);
