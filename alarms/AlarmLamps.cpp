@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 
@@ -53,15 +54,15 @@ void frmAlarms::cmdClear_Click() {
         return;
     }
     widgets::BusyInput busy(this);
-    SpinWait(0.05);
+    SpinWait(widgets::kExchangeGapSeconds);
     std::string reply;
     if (!SendCommand(kClearLatchedCommand, reply)) {
         return;
     }
-    SpinWait(0.1);
+    SpinWait(widgets::kClearSettleSeconds);
     ReadAlarmTable();
     RefreshAlarmLamps();
-    SpinWait(0.05);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmAlarms::cmdZelmClearAlarms_Click() {

@@ -12,22 +12,21 @@
 #include "widgets/Icons.h"
 #include "widgets/Latin1.h"
 #include "widgets/TextFit.h"
+#include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 #include <QLabel>
 
 using namespace SSPA_Public;
 using alarms::Lamp;
 using alarms::WindowButton;
+using widgets::LinkChange;
+using widgets::LinkShown;
 using widgets::SetEnabled;
 using widgets::SetShown;
 
 namespace {
 
-constexpr int kStartPollingMs = 500;
-constexpr int kBeeperMs = 1000;
-constexpr int kWatchdogMs = 2000;
-constexpr double kPollWaitSeconds = 0.05;
-constexpr double kGapSeconds = 0.05;
 constexpr int kLastPollStep = 10;
 
 // A readout and the query that feeds it. The value is the reply after its echoed prefix.
@@ -147,9 +146,9 @@ frmAlarms::frmAlarms(QWidget* owner) : QDialog(owner), owner_(owner) {
     widgets::UseInputRules();
     BuildControls();
     ConnectHandlers();
-    tmrStartPolling.setInterval(kStartPollingMs);
-    tmrAlarmBeeper.setInterval(kBeeperMs);
-    tmrForcePollResume.setInterval(kWatchdogMs);
+    tmrStartPolling.setInterval(widgets::TimerInterval(widgets::kAlarmPollStartSeconds));
+    tmrAlarmBeeper.setInterval(widgets::TimerInterval(widgets::kBeeperPeriodSeconds));
+    tmrForcePollResume.setInterval(widgets::TimerInterval(widgets::kWindowWatchdogSeconds));
 }
 
 frmAlarms::~frmAlarms() {
@@ -274,15 +273,15 @@ void frmAlarms::Form_Load() {
     // Not shown yet: what is given to the main window until the load returns is dropped.
     widgets::BusyInput opening(this);
     widgets::SetHourglass(true);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     std::string reply;
     if (SendCommand(kTypeQuery, reply)) {
         StopPolling = false;
         DeviceTypeText = widgets::FromLatin1(ValueText(reply, 3));
-        setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);
+        ShowLink(LinkShown::Connected);
         EnableAlarmControls(true);
     } else {
-        setWindowTitle(TitleStart() + "Lost Connection");
+        ShowLink(LinkShown::NotConnected);
         StopPolling = true;
     }
     tmrStartPolling.start();
@@ -367,8 +366,22 @@ void frmAlarms::SetUpForDevice() {
     SetShown(lblTemp2, SSPARowShown(16, conditions));
 }
 
-QString frmAlarms::TitleStart() const {
-    return DeviceType == RedundancyController ? "Redundancy Controller Alarms: " : "SSPA Alarms: ";
+// The title shows the link's state; the loop reads the state, never the title.
+void frmAlarms::ShowLink(LinkShown shown) {
+    LinkShown_ = shown;
+    const QString start =
+        DeviceType == RedundancyController ? "Redundancy Controller Alarms: " : "SSPA Alarms: ";
+    switch (shown) {
+    case LinkShown::NotConnected: // the identification failed: the loop does not start
+        setWindowTitle(start + "Lost Connection");
+        break;
+    case LinkShown::Connected:
+        setWindowTitle(start + "Connected to " + DeviceTypeText);
+        break;
+    case LinkShown::Lost:
+        setWindowTitle(start + "Lost Connection to " + DeviceTypeText + " Retrying...");
+        break;
+    }
 }
 
 void frmAlarms::tmrStartPolling_Timer() {
@@ -426,17 +439,21 @@ void frmAlarms::PollAlarms() {
             PollStep = 0;
         }
 
-        const QString title = windowTitle();
-        if (LinkFailed && title.contains("Connected to")) {
-            setWindowTitle(TitleStart() + "Lost Connection to " + DeviceTypeText + " Retrying...");
+        switch (LinkChangeOf(LinkShown_, LinkFailed)) {
+        case LinkChange::Lost:
+            ShowLink(LinkShown::Lost);
             EnableAlarmControls(false);
-        } else if (!LinkFailed && title.contains("Lost Connection to")) {
-            setWindowTitle(TitleStart() + "Connected to " + DeviceTypeText);
+            break;
+        case LinkChange::Restored:
+            ShowLink(LinkShown::Connected);
             EnableAlarmControls(true);
+            break;
+        case LinkChange::None:
+            break;
         }
         PollHeartbeat = true;
         ++PollPasses_;
-        WaitSeconds(kPollWaitSeconds);
+        WaitSeconds(widgets::kLoopWaitSeconds);
     } while (!StopPolling);
     tmrForcePollResume.stop();
 }
@@ -473,9 +490,7 @@ void frmAlarms::tmrForcePollResume_Timer() {
         return;
     }
     if (!PollHeartbeat) {
-        hide();
-        setWindowModality(Qt::NonModal);
-        show();
+        widgets::ShowAgainModeless(*this);
     }
     PollHeartbeat = false;
 }

@@ -7,6 +7,7 @@
 
 #include "link/SSPA_Public.h"
 #include "widgets/LaunchedWindow.h"
+#include "widgets/LinkState.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QDialog>
@@ -127,13 +128,14 @@ private:
     // The controls that follow the link, Clear buttons apart (lamps stay enabled).
     std::vector<QWidget*> SSPAControls() const;
     std::vector<QWidget*> ControllerControls() const;
-    QString TitleStart() const;
+    void ShowLink(widgets::LinkShown shown);
 
     QWidget* owner_;
     bool loaded_ = false;
     bool StopPolling = true;
     bool PollHeartbeat = false;
     QString DeviceTypeText;
+    widgets::LinkShown LinkShown_ = widgets::LinkShown::NotConnected;
     int PollPasses_ = 0;
     widgets::WindowPlacement placement_{*this, widgets::Sizing::Fixed};
 };

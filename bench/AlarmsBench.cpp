@@ -9,6 +9,7 @@
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "tests/support/ProcessUsage.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +37,6 @@ Opens the alarm window over the simulated device and measures its polling loop:
 // The loop starts half a second after the window opens; the measurement a little later.
 constexpr int kOpenAfterMs = 300;
 constexpr int kMeasureAfterOpenMs = 1000;
-constexpr double kPollWaitSeconds = 0.05;
 
 } // namespace
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     for (auto it = opening + 1; it != commands.end(); ++it) {
         transmit += SSPA_Public::TransmitSeconds("9600,n,8,1", int(it->size()) + 4);
     }
-    const double leastPass = kPollWaitSeconds + transmit / double(allPasses);
+    const double leastPass = widgets::kLoopWaitSeconds + transmit / double(allPasses);
     const double meanPass = polled / double(passes);
 
     std::printf("device %s, polled %.1f s, %d passes\n", qPrintable(kind), polled, passes);

@@ -7,6 +7,7 @@
 #include "sim/Simulator.h"
 #include "tests/e2e/LinkedPort.h"
 #include "tests/support/ProcessUsage.h"
+#include "widgets/Timing.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -25,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLineSettings = "9600,n,8,1";
 constexpr const char* kCommand = "VR?";
-constexpr double kPollWaitSeconds = 0.05;
 constexpr double kTargetMedianMs = 1.0;
 constexpr double kTargetCpuPercent = 2.0;
 
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     std::sort(beyondTransmitMs.begin(), beyondTransmitMs.end());
 
     const CpuShare waiting = MeasureCpu(double(seconds), [] {
-        SSPA_Public::WaitSeconds(kPollWaitSeconds);
+        SSPA_Public::WaitSeconds(widgets::kLoopWaitSeconds);
         return true;
     });
     const CpuShare exchanging = MeasureCpu(double(seconds), Exchange);

@@ -11,6 +11,7 @@
 #include "platform/SerialPort.h"
 #include "settings/frmSettings.h"
 #include "tests/support/ProcessUsage.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kLineSettings = "9600,n,8,1";
-constexpr double kStepWaitSeconds = 0.05;
 
 const char* const kUsage = R"(Usage: teroval-bench-settings [--runs N]
 Opens the settings window on the simulated 120 W SSPA (firmware 6.10, platform 2) over the Qt
@@ -111,10 +111,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < loads.size(); ++i) {
         // One wait before the first query, one after each, and one after the reflected-level
         // step, which closes with a wait though this device is not asked for it.
-        double least = 2 * kStepWaitSeconds;
+        double least = 2 * widgets::kLoopWaitSeconds;
         for (const std::string& query : queries[i]) {
             least += SSPA_Public::TransmitSeconds(kLineSettings, int(query.size()) + 4) +
-                     kStepWaitSeconds;
+                     widgets::kLoopWaitSeconds;
         }
         const Load& load = loads[i];
         std::printf("load %zu: %zu queries in %.3f s, least the waits allow %.3f s, %+.2f ms a "

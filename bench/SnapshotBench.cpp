@@ -10,6 +10,7 @@
 #include "snapshot/SnapshotWriters.h"
 #include "tests/e2e/LinkedPort.h"
 #include "tests/snapshot/SnapshotTestSupport.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLineSettings = "9600,n,8,1";
-constexpr double kItemPauseSeconds = 0.05;
 constexpr double kTargetBeyondMsPerExchange = 2.0;
 
 const char* const kUsage = R"(Usage: teroval-bench-snapshot [--runs N]
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         job.Exchange = [&run](const std::string& command, std::string& reply, uint8_t longest,
                               const std::string& expected) {
             ++run.exchanges;
-            run.least += kItemPauseSeconds +
+            run.least += widgets::kExchangeGapSeconds +
                          SSPA_Public::TransmitSeconds(kLineSettings, int(command.size()) + 4);
             return snapshot::SnapshotQuery(command, reply, longest, expected);
         };

@@ -18,6 +18,7 @@
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,8 +37,8 @@ frmMain::frmMain() : comConnect_(platform::CreateSerialPort()) {
     BuildMenus();
     BuildControls();
     ConnectHandlers();
-    tmrFlasher.setInterval(kFlasherPeriod);
-    tmrForcePollResume.setInterval(kWatchdogPeriod);
+    tmrFlasher.setInterval(TimerInterval(kFlasherPeriodSeconds));
+    tmrForcePollResume.setInterval(TimerInterval(kConsoleWatchdogSeconds));
     tmrForcePollResume.start();
     AttachPort(comConnect_.get());
 }
@@ -246,7 +247,7 @@ bool frmMain::Form_Load() {
     PlaceCentred();
 
     QApplication::setApplicationName(ProgramTitle);
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
 
     SetShown(imgAlarm, false);
     SetShown(imgOk, false);
@@ -350,6 +351,18 @@ QString frmMain::Title(const QString& suffix) const {
     return kTitlePrefix + suffix;
 }
 
-void frmMain::SetTitle(const QString& title) {
-    setWindowTitle(title);
+// The title shows the link's state; the polling loop reads the state, never the title.
+void frmMain::ShowLink(LinkShown shown) {
+    LinkShown_ = shown;
+    switch (shown) {
+    case LinkShown::NotConnected:
+        setWindowTitle(Title(" : No Connection"));
+        break;
+    case LinkShown::Connected:
+        setWindowTitle(Title(" : Connected to ") + DeviceTypeText_);
+        break;
+    case LinkShown::Lost:
+        setWindowTitle(Title(" : Lost Connection to ") + DeviceTypeText_ + " Retrying...");
+        break;
+    }
 }

@@ -4,6 +4,7 @@
 // controller, polls it inside the Connect click, shows its state and lets the operator control
 // it, and opens the other windows modally.
 
+#include "widgets/LinkState.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -52,6 +53,10 @@ public:
     widgets::LaunchedWindow* SnapshotWindow = nullptr;
     widgets::LaunchedWindow* SettingsWindow = nullptr;
     widgets::LaunchedWindow* OptionsWindow = nullptr;
+
+    // The connection address moved by the settings window: shown, applied and stored as every
+    // change of the address is.
+    void SetConnectAddress(int address);
 
     bool PollingActive() const { return PollingActive_; }
     int PollCycleLength() const { return PollCycleLength_; }
@@ -193,10 +198,11 @@ private:
     void txtGainAdjust_KeyPress(int& KeyAscii);
 
     QString Title(const QString& suffix) const;
-    void SetTitle(const QString& title);
+    void ShowLink(widgets::LinkShown shown);
 
     std::unique_ptr<platform::SerialPort> comConnect_;
     QString DeviceTypeText_;
+    widgets::LinkShown LinkShown_ = widgets::LinkShown::NotConnected;
     bool PollingActive_ = false;
     int PollCycleLength_ = 0;
     bool PollHeartbeat_ = false;

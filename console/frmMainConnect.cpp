@@ -11,6 +11,7 @@
 #include "widgets/Frame.h"
 #include "widgets/Latin1.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QPushButton>
 #include <string_view>
@@ -54,7 +55,7 @@ void frmMain::Connect() {
     cmdConnect->setText("Dis&connect");
     const std::string type(ValueText(reply, 3));
     DeviceTypeText_ = FromLatin1(type);
-    SetTitle(Title(" : Connected to ") + DeviceTypeText_);
+    ShowLink(LinkShown::Connected);
 
     IdentifyType(type);
     SpinWait(kExchangeGapSeconds);
@@ -147,7 +148,7 @@ bool frmMain::IdentifySSPA() {
 
 void frmMain::ConnectionFailed() {
     ShowBox(this, widgets::MessageIcon::Exclamation, "Connection Failed");
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
     CloseConnection();
 }
 
@@ -174,7 +175,7 @@ void frmMain::Disconnect() {
     comConnect_->DiscardInput();
     cmdConnect->setText("&Connect");
     SetControlsEnabled(false);
-    SetTitle(Title(" : No Connection"));
+    ShowLink(LinkShown::NotConnected);
     SetAddressControlsEnabled(true);
     PollingActive_ = false;
     tmrFlasher.stop();

@@ -9,6 +9,7 @@
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
+#include "widgets/Timing.h"
 
 #include <string_view>
 

@@ -23,6 +23,10 @@ void frmMain::updwnConnectAddress_Change() {
     WriteOption("ConnectAddress", text);
 }
 
+void frmMain::SetConnectAddress(int address) {
+    updwnConnectAddress->SetValue(address); // its Change shows, applies and stores it
+}
+
 void frmMain::txtConnectAddress_KeyDown(int KeyCode) {
     widgets::StepByArrowKey(*updwnConnectAddress, KeyCode);
 }

@@ -10,9 +10,10 @@
 #include "widgets/LaunchedWindow.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
-#include <QApplication>
 #include <QPushButton>
+#include <vector>
 
 using namespace SSPA_Public;
 using namespace console;
@@ -54,26 +55,17 @@ void frmMain::SetControlsEnabled(bool Enable) {
         optZelmPathB3, optZelmPathB2, fraZelmPathBSelect,
         optZelmPathA1, optZelmPathA2, fraZelmPathASelect};
 
-    // Park the focus before its control is disabled, so Qt does not hand it to a button
-    // that would take it as the operator's choice.
-    if (QWidget* focus = QApplication::focusWidget(); focus && focus != cmdConnect) {
-        const auto disabling = [&](std::initializer_list<QWidget*> group, bool enabled) {
-            if (enabled) {
-                return false;
-            }
-            for (QWidget* w : group) {
-                if (w == focus || w->isAncestorOf(focus)) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        if (disabling(always, Enable) || disabling(unlessLockout, free) ||
-            disabling(unlessAutomatic, selectable)) {
-            ProgrammaticChange guard;
-            cmdConnect->setFocus(Qt::OtherFocusReason);
+    // the focus leaves what is about to be disabled
+    std::vector<QWidget*> disabling;
+    const auto collect = [&disabling](std::initializer_list<QWidget*> group, bool enabled) {
+        if (!enabled) {
+            disabling.insert(disabling.end(), group);
         }
-    }
+    };
+    collect(always, Enable);
+    collect(unlessLockout, free);
+    collect(unlessAutomatic, selectable);
+    ParkFocus(cmdConnect, disabling);
 
     for (QWidget* w : always) {
         SetEnabled(w, Enable);

@@ -3,6 +3,10 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "widgets/LinkState.h"
+#include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
+
 using namespace SSPA_Public;
 using namespace console;
 using namespace widgets;
@@ -18,19 +22,23 @@ void frmMain::RunPollLoop(const std::function<void(int)>& readSlot) {
         if (slot >= PollCycleLength_) {
             slot = 0;
         }
-        if (LinkFailed) {
-            if (windowTitle().contains("Connected to")) {
-                SetTitle(Title(" : Lost Connection to ") + DeviceTypeText_ + " Retrying...");
-                SetControlsEnabled(false);
-            }
-        } else if (windowTitle().contains("Lost Connection to")) {
-            SetTitle(Title(" : Connected to ") + DeviceTypeText_);
+        switch (LinkChangeOf(LinkShown_, LinkFailed)) {
+        case LinkChange::Lost:
+            ShowLink(LinkShown::Lost);
+            SetControlsEnabled(false);
+            break;
+        case LinkChange::Restored: {
+            ShowLink(LinkShown::Connected);
             bool ok = false;
             ReadGainAdjust(ok);
             SetControlsEnabled(true);
+            break;
+        }
+        case LinkChange::None:
+            break;
         }
         PollHeartbeat_ = true;
-        WaitSeconds(kPollWaitSeconds);
+        WaitSeconds(kLoopWaitSeconds);
     } while (PollingActive_);
 }
 
@@ -93,8 +101,7 @@ void frmMain::tmrForcePollResume_Timer() {
         return;
     }
     if (!PollHeartbeat_) {
-        hide();
-        show();
+        ShowAgainModeless(*this);
     }
     PollHeartbeat_ = false;
 }

@@ -11,6 +11,7 @@
 #include "widgets/Latin1.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <string_view>
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     main.SnapshotWindow = &snapshot;
     // its threshold and address boxes read like the main window's RF level; an address change
     // moves the connection address too
-    frmSettings settings(&main, main.lblRFLevel, main.updwnConnectAddress);
+    frmSettings settings(&main, main.lblRFLevel,
+                         [&main](int address) { main.SetConnectAddress(address); });
     main.SettingsWindow = &settings;
     frmOptions options(&main);
     main.OptionsWindow = &options;

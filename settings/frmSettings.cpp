@@ -5,7 +5,6 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
@@ -17,7 +16,10 @@
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TabStrip.h"
 #include "widgets/TextFit.h"
+#include "widgets/Timing.h"
+#include "widgets/Watchdog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,8 +34,6 @@ using widgets::SpinButton;
 
 namespace {
 
-constexpr int kStartLoadMs = 100;
-constexpr int kWatchdogMs = 2000;
 constexpr int kSpinWidthTwips = 240;
 constexpr const char* kDesignTitle = "SSPA Settings: Connected to 120W C-BAND";
 
@@ -45,18 +45,18 @@ template <class Control> Control* Named(Control* control, const char* name) {
 } // namespace
 
 frmSettings::frmSettings(QWidget* owner, const QWidget* entryFontSource,
-                         widgets::SpinButton* connectAddress)
+                         AddressMoved addressMoved)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      owner_(owner), entryFontSource_(entryFontSource), connectAddress_(connectAddress) {
+      owner_(owner), entryFontSource_(entryFontSource), addressMoved_(std::move(addressMoved)) {
     setObjectName("frmSettings");
     setWindowIcon(widgets::ApplicationIcon());
     setSizeGripEnabled(false);
     widgets::UseInputRules();
     tmrStartLoad.setSingleShot(true);
-    tmrStartLoad.setInterval(kStartLoadMs);
-    tmrForcePollResume.setInterval(kWatchdogMs);
+    tmrStartLoad.setInterval(widgets::TimerInterval(widgets::kSettingsLoadStartSeconds));
+    tmrForcePollResume.setInterval(widgets::TimerInterval(widgets::kWindowWatchdogSeconds));
     connect(&tmrStartLoad, &QTimer::timeout, this, [this] { tmrStartLoad_Timer(); });
     connect(&tmrForcePollResume, &QTimer::timeout, this, [this] { tmrForcePollResume_Timer(); });
 }
@@ -410,10 +410,7 @@ void frmSettings::tmrStartLoad_Timer() {
 
 void frmSettings::tmrForcePollResume_Timer() {
     if (!PollHeartbeat && loaded_) {
-        // Shown again modeless: the console's launcher goes on once the load has returned.
-        hide();
-        setWindowModality(Qt::NonModal);
-        show();
+        widgets::ShowAgainModeless(*this); // the launcher goes on once the load has returned
     }
     PollHeartbeat = false;
 }

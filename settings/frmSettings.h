@@ -46,12 +46,15 @@ class frmSettings : public QDialog, public widgets::LaunchedWindow {
     Q_OBJECT
 
 public:
+    // Called when the address change has moved the device to address, and again with the old
+    // address when the move failed: the main window's connection address follows it.
+    using AddressMoved = std::function<void(int address)>;
+
     // owner: the main window, whose rectangle the window takes. entryFontSource: the control
     // whose font size the threshold and address boxes take (the main window's RF-level
-    // readout); without one they take the fitted size. connectAddress: the main window's
-    // connection address, which an address change sets (its Change applies and stores it).
+    // readout); without one they take the fitted size.
     explicit frmSettings(QWidget* owner, const QWidget* entryFontSource = nullptr,
-                         widgets::SpinButton* connectAddress = nullptr);
+                         AddressMoved addressMoved = {});
     ~frmSettings() override;
 
     // widgets::LaunchedWindow
@@ -278,7 +281,6 @@ private:
     void SetControlsEnabled(const std::vector<QWidget*>& controls, bool enabled);
     void SetControlsShown(std::initializer_list<QWidget*> controls, bool shown);
     void ShowPage(QFrame* page);
-    void ParkFocusOutOf(const std::vector<QWidget*>& controls);
 
     // Layout (frmSettingsLayout.cpp).
     void Form_Resize();
@@ -350,7 +352,7 @@ private:
 
     QWidget* owner_;
     const QWidget* entryFontSource_;
-    QPointer<widgets::SpinButton> connectAddress_;
+    AddressMoved addressMoved_;
     QPointer<QWidget> client_; // holds every control of the opening
     QSize laidOut_;            // the client size of the last layout pass
     QPoint pageOrigin_;        // the tab strip's client area as the layout read it

@@ -5,15 +5,14 @@
 #include "settings/frmSettings.h"
 
 #include "link/SSPA_Public.h"
-#include "widgets/TabStrip.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/TabStrip.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -151,24 +150,9 @@ void frmSettings::EnableGroup(Group group) {
     }
 }
 
-void frmSettings::ParkFocusOutOf(const std::vector<QWidget*>& controls) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !tabSettings || focus == tabSettings->Bar()) {
-        return;
-    }
-    for (QWidget* control : controls) {
-        if (control && (control == focus || control->isAncestorOf(focus))) {
-            // Qt would hand the focus to the next control, maybe an option button
-            widgets::ProgrammaticChange change;
-            tabSettings->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
 void frmSettings::SetControlsEnabled(const std::vector<QWidget*>& controls, bool enabled) {
     if (!enabled) {
-        ParkFocusOutOf(controls);
+        widgets::ParkFocus(tabSettings, controls); // the tab strip sends nothing
     }
     for (QWidget* control : controls) {
         widgets::SetEnabled(control, enabled);
@@ -177,7 +161,7 @@ void frmSettings::SetControlsEnabled(const std::vector<QWidget*>& controls, bool
 
 void frmSettings::SetControlsShown(std::initializer_list<QWidget*> controls, bool shown) {
     if (!shown) {
-        ParkFocusOutOf(std::vector<QWidget*>(controls));
+        widgets::ParkFocus(tabSettings, controls);
     }
     for (QWidget* control : controls) {
         widgets::SetShown(control, shown);

@@ -12,6 +12,7 @@
 #include "widgets/Latin1.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 #include <functional>
@@ -22,7 +23,6 @@ using widgets::Select;
 
 namespace {
 
-constexpr double kStepWaitSeconds = 0.05;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void frmSettings::SetAndShow(widgets::SpinButton* spin, int value, void (frmSett
 // whether the sequence may go on.
 bool frmSettings::StepClose(int opening) {
     PollHeartbeat = true;
-    WaitSeconds(kStepWaitSeconds);
+    WaitSeconds(widgets::kLoopWaitSeconds);
     if (LinkFailed && StillOpen(opening)) {
         Unload();
     }
@@ -94,7 +94,7 @@ void frmSettings::LoadDeviceSettings() {
     loadRunning_ = true;
     emit LoadStarted();
     tmrForcePollResume.start();
-    WaitSeconds(kStepWaitSeconds);
+    WaitSeconds(widgets::kLoopWaitSeconds);
     if (LinkFailed && StillOpen(opening)) {
         Unload(); // the identification failed
     }

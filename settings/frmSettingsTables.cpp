@@ -14,6 +14,7 @@
 #include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -22,8 +23,6 @@ using namespace SSPA_Public;
 using namespace settings;
 
 namespace {
-
-constexpr double kGapSeconds = 0.05;
 
 char DecimalPoint() {
     const QString point = QLocale().decimalPoint();
@@ -66,7 +65,7 @@ void frmSettings::updwnPiNLevel_Change() {
     if (optModeMaint->isChecked()) {
         // in maintenance mode the device is told which point is on show; its answer is not used
         widgets::BusyInput busy(this);
-        SpinWait(kGapSeconds);
+        SpinWait(widgets::kExchangeGapSeconds);
         std::string reply;
         SendCommand(PiNPointShownQuery(updwnPiNLevel->Value()), reply);
     }
@@ -146,7 +145,7 @@ bool frmSettings::SendRFLevelPoint(float Volts) {
     }
     RFLevelTable[i] = echoed;
     updwnRFLevel_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -163,7 +162,7 @@ bool frmSettings::SendPiNPoint() {
     }
     PiNTable[i] = echoed;
     updwnPiNLevel_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -190,7 +189,7 @@ bool frmSettings::SendRFTempCompPoint() {
     }
     RFTempCompTable[i] = echoed;
     updwnRFTempComp_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }
 
@@ -228,6 +227,6 @@ bool frmSettings::SendTempCompPoint() {
     }
     TempCompTable[i] = echoed;
     updwnTempComp_Change();
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     return true;
 }

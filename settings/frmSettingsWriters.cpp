@@ -14,6 +14,7 @@
 #include "widgets/Frame.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
+#include "widgets/Timing.h"
 
 using namespace SSPA_Public;
 using namespace settings;
@@ -22,7 +23,6 @@ using widgets::Select;
 
 namespace {
 
-constexpr double kGapSeconds = 0.05;
 
 } // namespace
 
@@ -85,7 +85,7 @@ void frmSettings::optModeMaint_GotFocus() {
 // The pause before, and the exchange; false when it failed, which has closed the window.
 bool frmSettings::SendSetting(const Exchange& setting, std::string_view value, std::string& reply) {
     widgets::BusyInput busy(this);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     if (SendCommand(setting, value, reply)) {
         return true;
     }
@@ -104,7 +104,7 @@ void frmSettings::SendChoice(const Exchange& setting, char letter, bool wholeRep
     const std::string_view searched =
         wholeReply ? std::string_view(reply) : ValueText(reply, setting.Expected.size());
     Select(HasWord(searched, word) ? ifWord : otherwise);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendConverterType(char Letter) {
@@ -143,7 +143,7 @@ void frmSettings::SendControllerPriority(char Letter) {
     Select(priority == PathPriority::PathA   ? optZelmPathA
            : priority == PathPriority::PathB ? optZelmPathB
                                              : optZelmNone);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendControllerConfig(char Letter) {
@@ -168,7 +168,7 @@ void frmSettings::SendControllerConfig(char Letter) {
         SetControlsShown({fraZelmPriority}, false);
     }
     EnableGroup(Group::ZelmPriority);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendStatusSetting(char Letter) {
@@ -177,7 +177,7 @@ void frmSettings::SendStatusSetting(char Letter) {
         return;
     }
     ShowStatusLetters(ValueText(reply, 2)); // the device's own choice, not the one picked
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
 }
 
 void frmSettings::SendThreshold(const std::string& Which) {
@@ -204,7 +204,7 @@ void frmSettings::SendThreshold(const std::string& Which) {
         }
         // an echo beyond the range is held within it, as the load holds it
         SetAndShow(t.spin, ThresholdTenths(ValueText(reply, 3)), t.show, this);
-        SpinWait(kGapSeconds);
+        SpinWait(widgets::kExchangeGapSeconds);
     }
 }
 
@@ -219,17 +219,17 @@ void frmSettings::StoreConnectAddress(int address) {
 void frmSettings::SendAddressChange() {
     widgets::BusyInput busy(this);
     const int opening = opening_;
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     const int oldAddress = DeviceAddress;
     const int newAddress = updwnSSPAAddress->Value();
     std::string reply;
     SendCommand(kAddressSetting, std::string(1, AddressChar(newAddress)), reply);
     DeviceAddress = uint8_t(newAddress);
-    if (connectAddress_) {
-        connectAddress_->SetValue(newAddress); // its Change applies and stores it too
+    if (addressMoved_) {
+        addressMoved_(newAddress);
     }
     StoreConnectAddress(newAddress);
-    SpinWait(kGapSeconds);
+    SpinWait(widgets::kExchangeGapSeconds);
     if (SendCommand(kAddressQuery, reply) && AddressFromReply(ValueText(reply, 2)) == newAddress) {
         return;
     }
@@ -238,8 +238,8 @@ void frmSettings::SendAddressChange() {
                          "Address Change Failed");
     // The link goes back to the old address even when the window was closed meanwhile.
     DeviceAddress = uint8_t(oldAddress);
-    if (connectAddress_) {
-        connectAddress_->SetValue(oldAddress);
+    if (addressMoved_) {
+        addressMoved_(oldAddress);
     }
     if (StillOpen(opening)) {
         SetAndShow(updwnSSPAAddress, oldAddress, &frmSettings::updwnSSPAAddress_Change, this);

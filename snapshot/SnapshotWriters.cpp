@@ -3,6 +3,7 @@
 #include "link/CommandCatalogue.h"
 #include "snapshot/SnapshotSink.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Timing.h"
 
 #include <initializer_list>
 #include <optional>
@@ -13,7 +14,6 @@ namespace {
 
 using namespace SSPA_Public;
 
-constexpr double kItemPauseSeconds = 0.05;
 constexpr const char* kFailed = "#ERR";
 constexpr const char* kUnknown = "#UNKNOWN";
 constexpr const char* kNotAvailable = "NA";
@@ -184,7 +184,7 @@ public:
 
     // The whole reply, after the pause every query has; nothing when the exchange failed.
     std::optional<std::string> Reply(const Exchange& query) {
-        SpinWait(kItemPauseSeconds);
+        SpinWait(widgets::kExchangeGapSeconds);
         std::string reply;
         if (!job_.Exchange(std::string(query.Command), reply, query.MaxReplyLen,
                            std::string(query.Expected))) {

@@ -79,6 +79,27 @@ void SetShown(QWidget* control, bool shown) {
     }
 }
 
+void ParkFocus(QWidget* parking, const std::vector<QWidget*>& controls) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !parking) {
+        return;
+    }
+    QWidget* parked = parking;
+    while (parked->focusProxy()) {
+        parked = parked->focusProxy();
+    }
+    if (focus == parked) {
+        return;
+    }
+    for (QWidget* control : controls) {
+        if (control && (control == focus || control->isAncestorOf(focus))) {
+            ProgrammaticChange change;
+            parking->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 bool OwnEnabled(const QWidget* control) {
     return control && !control->testAttribute(Qt::WA_ForceDisabled);
 }

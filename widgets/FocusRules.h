@@ -4,6 +4,8 @@
 // focus by itself (disabling or hiding the focused control, re-activating a window, showing a
 // dialog). These rules tell the focus the operator gave from the focus Qt or code moved.
 
+#include <vector>
+
 class QAbstractButton;
 class QFocusEvent;
 class QWidget;
@@ -25,6 +27,12 @@ public:
 // Enabled and Visible set by program code, under a ProgrammaticChange. A null control is skipped.
 void SetEnabled(QWidget* control, bool enabled);
 void SetShown(QWidget* control, bool shown);
+
+// Before controls are disabled or hidden: when the focus is in one of them (or inside one), it
+// moves to parking, as code moves it, so that Qt does not hand it to the next control, maybe an
+// option button that would take it as the operator's choice. Nothing when the focus is
+// elsewhere or already on parking. Null controls are skipped.
+void ParkFocus(QWidget* parking, const std::vector<QWidget*>& controls);
 
 // The control's own Enabled flag, whatever its frame's (Qt's isEnabled() includes the parents).
 bool OwnEnabled(const QWidget* control);

@@ -14,8 +14,8 @@ class SettingsFromConsole : public ConsoleTest {
 protected:
     void OpenMain() {
         Load();
-        settings =
-            std::make_unique<frmSettings>(frm.get(), frm->lblRFLevel, frm->updwnConnectAddress);
+        settings = std::make_unique<frmSettings>(
+            frm.get(), frm->lblRFLevel, [this](int address) { frm->SetConnectAddress(address); });
         frm->SettingsWindow = settings.get();
         QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }

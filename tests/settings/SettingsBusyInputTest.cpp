@@ -21,8 +21,8 @@ protected:
     void OpenMain() {
         test::StartHookedDevice(sim, hook);
         Load();
-        settings =
-            std::make_unique<frmSettings>(frm.get(), frm->lblRFLevel, frm->updwnConnectAddress);
+        settings = std::make_unique<frmSettings>(
+            frm.get(), frm->lblRFLevel, [this](int address) { frm->SetConnectAddress(address); });
         frm->SettingsWindow = settings.get();
         frm->AlarmsWindow = &alarmsWindow;
         QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });

@@ -145,7 +145,8 @@ protected:
         connectAddress = new widgets::SpinButton(owner.get());
         connectAddress->SetMax(31);
         connectAddress->SetValue(SSPA_Public::DeviceAddress);
-        frm = std::make_unique<frmSettings>(owner.get(), readout, connectAddress);
+        frm = std::make_unique<frmSettings>(
+            owner.get(), readout, [this](int address) { connectAddress->SetValue(address); });
         QObject::connect(frm.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }
 
