@@ -207,9 +207,15 @@ TEST(IniText, ValuesRoundTripThroughTheWriterAndBothReaders) {
         "17",
     };
     const QTemporaryDir folder;
-    const QString path = folder.filePath("round-trip.conf");
+    // A new file each time: QSettings caches a file it has parsed until its time or size
+    // changes, and a rewrite of the same size within its clock's tick reads as the old one.
+    int files = 0;
+    const auto newPath = [&] {
+        return folder.filePath(QString("round-trip-%1.conf").arg(++files));
+    };
+    QString path;
     const auto readByQSettings = [&](const QByteArray& file) {
-        QFile::remove(path);
+        path = newPath();
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(file);
@@ -227,7 +233,7 @@ TEST(IniText, ValuesRoundTripThroughTheWriterAndBothReaders) {
             EXPECT_EQ(IniValueText(*file, u"Properties", u"Key"), value) << file->constData();
             EXPECT_EQ(readByQSettings(*file), value) << file->constData();
         }
-        QFile::remove(path);
+        path = newPath();
         {
             QSettings earlier(path, QSettings::IniFormat);
             earlier.setValue("Properties/Key", value);
