@@ -3,6 +3,7 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "platform/StoredOptions.h"
 #include "platform/StoredValues.h"
 #include "widgets/EntryBox.h"
 #include "widgets/NumberText.h"
@@ -20,7 +21,7 @@ void frmMain::updwnConnectAddress_Change() {
     const QString text = QString::number(updwnConnectAddress->Value());
     txtConnectAddress->setText(text);
     DeviceAddress = uint8_t(updwnConnectAddress->Value());
-    WriteOption("ConnectAddress", text);
+    platform::WriteConnectAddress(ProgramTitle, updwnConnectAddress->Value());
 }
 
 void frmMain::txtConnectAddress_KeyDown(int KeyCode) {

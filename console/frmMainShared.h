@@ -3,7 +3,6 @@
 // What the main console's files share: its titles, periods and waits, and small helpers.
 
 #include "link/SSPA_Public.h"
-#include "platform/SettingsStore.h"
 #include "widgets/Dialogs.h"
 
 #include <QLabel>
@@ -15,7 +14,6 @@ namespace console::detail {
 using SSPA_Public::ProgramTitle;
 
 inline const QString kTitlePrefix = QString("Marvane ") + ProgramTitle;
-inline constexpr const char* kSection = "Properties";
 
 // The alarm indicator's flash and the polling watchdog.
 inline constexpr std::chrono::milliseconds kFlasherPeriod{750};
@@ -27,14 +25,6 @@ inline constexpr double kSenderPauseSeconds = 0.1;
 inline constexpr double kPollWaitSeconds = 0.05;
 // The busy waits before a window opens and after it closes.
 inline constexpr double kLaunchPauseSeconds = 0.05;
-
-inline QString ReadOption(const char* key) {
-    return platform::ActiveSettingsStore().Read(ProgramTitle, kSection, key, QString());
-}
-
-inline void WriteOption(const char* key, const QString& value) {
-    platform::ActiveSettingsStore().Write(ProgramTitle, kSection, key, value);
-}
 
 inline void ShowBox(QWidget* parent, widgets::MessageIcon icon, const QString& text) {
     widgets::ShowMessage(parent, icon, ProgramTitle, text);
