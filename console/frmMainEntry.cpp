@@ -3,10 +3,10 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "platform/NumberText.h"
 #include "platform/StoredOptions.h"
 #include "platform/StoredValues.h"
 #include "widgets/EntryBox.h"
-#include "widgets/NumberText.h"
 #include "widgets/SpinButton.h"
 
 #include <QLocale>
@@ -34,7 +34,7 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
     } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
-        const auto number = ParseStoredNumber(txtConnectAddress->text());
+        const auto number = platform::ParseStoredNumber(txtConnectAddress->text());
         if (!number) {
             txtConnectAddress->setText(QString::number(updwnConnectAddress->Value()));
             return;
@@ -54,7 +54,8 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
 }
 
 void frmMain::updwnGainAdjust_Change() {
-    txtGainAdjust->setText(FormatTenths(updwnGainAdjust->Value(), QLocale().decimalPoint()));
+    txtGainAdjust->setText(
+        platform::FormatTenths(updwnGainAdjust->Value(), QLocale().decimalPoint()));
 }
 
 void frmMain::txtGainAdjust_KeyDown(int KeyCode) {
@@ -69,7 +70,7 @@ void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
     } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
-        const auto tenths = TypedTenths(txtGainAdjust->text());
+        const auto tenths = platform::TypedTenths(txtGainAdjust->text());
         if (!tenths) {
             updwnGainAdjust_Change();
             return;

@@ -7,8 +7,9 @@
 #include "settings/frmSettings.h"
 
 #include "link/SSPA_Public.h"
+#include "platform/NumberText.h"
+#include "platform/StoredValues.h"
 #include "widgets/EntryBox.h"
-#include "widgets/NumberText.h"
 #include "widgets/SpinButton.h"
 
 #include <QLocale>
@@ -164,7 +165,8 @@ void frmSettings::ConnectEntry() {
 // "D" for a threshold that is off, else tenths of a dBm with one decimal ("12.5", "0.0").
 void frmSettings::ShowThreshold(widgets::SpinButton* spin, widgets::EntryBox* box) {
     const int tenths = spin->Value();
-    box->setText(tenths < 0 ? QString("D") : FormatTenths(tenths, QLocale().decimalPoint()));
+    box->setText(tenths < 0 ? QString("D")
+                            : platform::FormatTenths(tenths, QLocale().decimalPoint()));
 }
 
 void frmSettings::updwnRFMin_Change() {
@@ -190,7 +192,7 @@ void frmSettings::EnterThreshold(SpinButton* spin, EntryBox* box, const char* wh
                                  void (frmSettings::*show)()) {
     int tenths = kThresholdOff;
     if (!box->text().contains('D')) {
-        const auto typed = TypedTenths(box->text());
+        const auto typed = platform::TypedTenths(box->text());
         if (!typed) {
             (this->*show)();
             return;
@@ -245,7 +247,7 @@ void frmSettings::txtRFVolts_Enter() {
     }
     float volts = float(settings::kPointOff);
     if (!text.contains('D')) {
-        const auto typed = ParseTypedNumber(text);
+        const auto typed = platform::ParseTypedNumber(text);
         if (!typed) {
             updwnRFLevel_Change();
             return;
@@ -264,7 +266,7 @@ void frmSettings::EnterCompensation(EntryBox* box, bool (frmSettings::*writer)()
     if (box->text().contains('D')) {
         box->setText("D");
     } else {
-        const auto typed = ParseTypedNumber(box->text());
+        const auto typed = platform::ParseTypedNumber(box->text());
         if (!typed) {
             (this->*show)();
             return;
