@@ -339,14 +339,14 @@ private:
     void ConnectEntry();
     void ShowThreshold(widgets::SpinButton* spin, widgets::EntryBox* box);
     void EnterThreshold(widgets::SpinButton* spin, widgets::EntryBox* box, const char* which,
-                        void (frmSettings::*show)());
+                        void (frmSettings::*showValue)());
     void txtSSPAAddress_Enter();
     void txtPiNDAC_Enter();
     void txtRFVolts_Enter();
     void EnterCompensation(widgets::EntryBox* box, bool (frmSettings::*writer)(),
-                           void (frmSettings::*show)());
+                           void (frmSettings::*showValue)());
     void EnterTemperature(widgets::EntryBox* box, bool (frmSettings::*writer)(),
-                          void (frmSettings::*show)());
+                          void (frmSettings::*showValue)());
 
     QWidget* owner_;
     const QWidget* entryFontSource_;

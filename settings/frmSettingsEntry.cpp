@@ -189,17 +189,17 @@ void frmSettings::updwnSSPAAddress_Change() {
 
 // "D" switches the threshold off; a number is taken in tenths and held within the range.
 void frmSettings::EnterThreshold(SpinButton* spin, EntryBox* box, const char* which,
-                                 void (frmSettings::*show)()) {
+                                 void (frmSettings::*showValue)()) {
     int tenths = kThresholdOff;
     if (!box->text().contains('D')) {
         const auto typed = platform::TypedTenths(box->text());
         if (!typed) {
-            (this->*show)();
+            (this->*showValue)();
             return;
         }
         tenths = std::clamp(*typed, spin->Min(), spin->Max());
     }
-    SetAndShow(spin, tenths, show, this);
+    SetAndShow(spin, tenths, showValue, this);
     SendThreshold(which);
 }
 
@@ -261,33 +261,33 @@ void frmSettings::txtRFVolts_Enter() {
 
 // The compensation is limited to -10 to 10 dB and shown with two decimals before it goes out.
 void frmSettings::EnterCompensation(EntryBox* box, bool (frmSettings::*writer)(),
-                                    void (frmSettings::*show)()) {
+                                    void (frmSettings::*showValue)()) {
     const int opening = opening_;
     if (box->text().contains('D')) {
         box->setText("D");
     } else {
         const auto typed = platform::ParseTypedNumber(box->text());
         if (!typed) {
-            (this->*show)();
+            (this->*showValue)();
             return;
         }
         box->setText(FieldText(std::clamp(float(*typed), -kHighestComp, kHighestComp), 2));
     }
     if (!(this->*writer)() && StillOpen(opening)) {
-        (this->*show)();
+        (this->*showValue)();
     }
 }
 
 void frmSettings::EnterTemperature(EntryBox* box, bool (frmSettings::*writer)(),
-                                   void (frmSettings::*show)()) {
+                                   void (frmSettings::*showValue)()) {
     const int opening = opening_;
     const auto typed = TypedWhole(box->text());
     if (!typed) {
-        (this->*show)();
+        (this->*showValue)();
         return;
     }
     box->setText(QString::number(std::clamp(*typed, kLowestTemp, kHighestTemp)));
     if (!(this->*writer)() && StillOpen(opening)) {
-        (this->*show)();
+        (this->*showValue)();
     }
 }
