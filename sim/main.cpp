@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         };
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
-            std::puts(sim::kControlHelp);
+            std::puts(sim::ControlHelp().c_str());
             return 0;
         }
         if (option == "--live" || option == "--quiet") {
