@@ -82,7 +82,7 @@ public:
     settings::TempCompPoints TempCompTable{};
     settings::RFTempCompPoints RFTempCompTable{};
 
-    // Controls, by the names the operator's manual and the tests use. Rebuilt at every opening.
+    // Controls, by the names the operator sees. Rebuilt at every opening.
     widgets::TabStrip* tabSettings = nullptr;
     QFrame* fraStandard = nullptr;
     QFrame* fraAdvanced = nullptr;
