@@ -45,8 +45,8 @@ public:
     // Passes of the polling loop since it last started (for the benchmark and the tests).
     int PollPasses() const { return PollPasses_; }
 
-    // Controls, by the names the operator's manual and the tests use. Lamp and label arrays are
-    // indexed by alarm index; an index without a lamp holds nullptr.
+    // Controls, by the names the operator sees. Lamp and label arrays are indexed by alarm
+    // index; an index without a lamp holds nullptr.
     widgets::Frame* fraAlarms;
     std::array<alarms::Lamp*, SSPA_Public::kAlarmCount> cmdAlarms{};
     std::array<QLabel*, SSPA_Public::kAlarmCount> lblAlarmRows{}; // lbl5L ... lblAux

@@ -8,7 +8,7 @@
 #include "console/frmMain.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
-#include "tests/support/ProcessUsage.h"
+#include "support/ProcessUsage.h"
 #include "widgets/Timing.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     int passes = 0;
     const auto finish = [&] {
         polled = double(wall.elapsed()) / 1000.0;
-        cpu = test::CpuSeconds() - cpuAtStart;
+        cpu = support::CpuSeconds() - cpuAtStart;
         passes = alarms.PollPasses() - passesAtStart;
         window.cmdConnect->click(); // Disconnect closes the alarm window first
         QTimer::singleShot(0, &app, &QApplication::quit);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(kOpenAfterMs, &window, [&] {
             QTimer::singleShot(kMeasureAfterOpenMs, &window, [&] {
                 wall.start();
-                cpuAtStart = test::CpuSeconds();
+                cpuAtStart = support::CpuSeconds();
                 passesAtStart = alarms.PollPasses();
                 QTimer::singleShot(int(seconds * 1000), &window, finish);
             });
@@ -128,6 +128,6 @@ int main(int argc, char** argv) {
     std::printf("mean pass:   %7.2f ms, least the waits allow %.2f ms, %+.2f ms   (target within "
                 "2 ms)\n",
                 meanPass * 1000, leastPass * 1000, (meanPass - leastPass) * 1000);
-    std::printf("peak memory: %6.1f MiB\n", test::PeakResidentMiB());
+    std::printf("peak memory: %6.1f MiB\n", support::PeakResidentMiB());
     return 0;
 }

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ProcessUsage.h"
+#include "support/ProcessUsage.h"
 
 int main(int argc, char** argv) {
     double seconds = 30;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         // Fires in the first turn's wait, after the identification and one exchange.
         QTimer::singleShot(0, &window, [&] {
             wall.start();
-            cpuAtStart = test::CpuSeconds();
+            cpuAtStart = support::CpuSeconds();
         });
         window.cmdConnect->click(); // polls until the timer below disconnects
     });
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     double cpu = 0;
     QTimer::singleShot(int(seconds * 1000) + 500, &window, [&] {
         polled = wall.elapsed() / 1000.0;
-        cpu = test::CpuSeconds() - cpuAtStart;
+        cpu = support::CpuSeconds() - cpuAtStart;
         window.cmdConnect->click();
         QTimer::singleShot(0, &app, &QApplication::quit);
     });
@@ -86,6 +86,6 @@ int main(int argc, char** argv) {
     std::printf("mean turn:   %7.2f ms, least the waits allow %.2f ms, %+.2f ms   (target within "
                 "2 ms)\n",
                 meanTurn * 1000, leastTurn * 1000, (meanTurn - leastTurn) * 1000);
-    std::printf("peak memory: %6.1f MiB\n", test::PeakResidentMiB());
+    std::printf("peak memory: %6.1f MiB\n", support::PeakResidentMiB());
     return 0;
 }

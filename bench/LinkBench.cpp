@@ -5,8 +5,8 @@
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "sim/Simulator.h"
-#include "tests/e2e/LinkedPort.h"
-#include "tests/support/ProcessUsage.h"
+#include "support/LinkedPort.h"
+#include "support/ProcessUsage.h"
 #include "widgets/Timing.h"
 
 #include <QCoreApplication>
@@ -60,8 +60,8 @@ struct CpuShare {
 // Runs step for the given wall time and tells the CPU it used per wall second.
 template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
     CpuShare share;
-    const double processBefore = test::CpuSeconds();
-    const double threadBefore = test::CpuSeconds(test::CpuOf::Thread);
+    const double processBefore = support::CpuSeconds();
+    const double threadBefore = support::CpuSeconds(support::CpuOf::Thread);
     const Clock::time_point start = Clock::now();
     const Clock::time_point end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -70,8 +70,8 @@ template <class Step> CpuShare MeasureCpu(double seconds, Step step) {
         ++share.rounds;
     }
     const double wall = Seconds(Clock::now() - start);
-    share.process = 100 * (test::CpuSeconds() - processBefore) / wall;
-    share.thread = 100 * (test::CpuSeconds(test::CpuOf::Thread) - threadBefore) / wall;
+    share.process = 100 * (support::CpuSeconds() - processBefore) / wall;
+    share.thread = 100 * (support::CpuSeconds(support::CpuOf::Thread) - threadBefore) / wall;
     return share;
 }
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "teroval-bench-link: simulator: %s\n", error.c_str());
         return 1;
     }
-    e2e::LinkedPort line(simulator.PortPath());
+    support::LinkedPort line(simulator.PortPath());
     if (!line.Port().SetSettings(kLineSettings) || !line.Open(&error)) {
         std::fprintf(stderr, "teroval-bench-link: port: %s\n", error.c_str());
         return 1;

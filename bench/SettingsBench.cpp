@@ -10,7 +10,7 @@
 #include "link/SSPA_Public.h"
 #include "platform/SerialPort.h"
 #include "settings/frmSettings.h"
-#include "tests/support/ProcessUsage.h"
+#include "support/ProcessUsage.h"
 #include "widgets/Timing.h"
 
 #include <QApplication>
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
     std::vector<Load> loads;
     QObject::connect(&window, &frmSettings::LoadStarted, [&] {
         wall.start();
-        cpuAtStart = test::CpuSeconds();
+        cpuAtStart = support::CpuSeconds();
     });
     QObject::connect(&window, &frmSettings::LoadEnded, [&] {
-        loads.push_back({double(wall.nsecsElapsed()) / 1e9, test::CpuSeconds() - cpuAtStart});
+        loads.push_back({double(wall.nsecsElapsed()) / 1e9, support::CpuSeconds() - cpuAtStart});
         QTimer::singleShot(0, &window, [&] { window.CloseWindow(); });
     });
     for (long run = 0; run < runs; ++run) {

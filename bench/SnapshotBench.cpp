@@ -8,8 +8,8 @@
 #include "sim/Simulator.h"
 #include "snapshot/SnapshotSink.h"
 #include "snapshot/SnapshotWriters.h"
-#include "tests/e2e/LinkedPort.h"
-#include "tests/snapshot/SnapshotTestSupport.h"
+#include "support/LinkedPort.h"
+#include "support/SnapshotFile.h"
 #include "widgets/Timing.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "teroval-bench-snapshot: simulator: %s\n", error.c_str());
         return 1;
     }
-    e2e::LinkedPort line(simulator.PortPath());
+    support::LinkedPort line(simulator.PortPath());
     if (!line.Port().SetSettings(kLineSettings) || !line.Open(&error)) {
         std::fprintf(stderr, "teroval-bench-snapshot: port: %s\n", error.c_str());
         return 1;
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         const Clock::time_point start = Clock::now();
         run.ok = snapshot::WriteSSPASnapshot(job);
         run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const snaptest::ReadFile read = snaptest::Read(snaptest::FileBytes(path));
+        const support::ReadFile read = support::Read(support::FileBytes(path));
         run.ok = run.ok && read.Problems.empty() && !read.EndMarker &&
                  std::none_of(read.Texts.begin(), read.Texts.end(), [](const std::string& text) {
                      return text.find("#ERR") != std::string::npos;

@@ -7,7 +7,7 @@
 #include "link/StatusLetters.h"
 #include "platform/Counter.h"
 #include "platform/SerialPort.h"
-#include "platform/StoredValues.h"
+#include "platform/StoredOptions.h"
 #include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Controls.h"
@@ -15,7 +15,6 @@
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 #include "widgets/Icons.h"
-#include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Timing.h"
@@ -24,7 +23,6 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPushButton>
-#include <limits>
 
 using namespace SSPA_Public;
 using namespace console;
@@ -263,67 +261,23 @@ bool frmMain::Form_Load() {
 }
 
 void frmMain::ReadStoredOptions() {
-    using widgets::MessageIcon;
-    platform::SerialPort& port = *comConnect_;
-
-    const QString settings = ReadOption("Settings");
-    if (!settings.isEmpty() && !port.SetSettings(settings.toStdString())) {
-        ShowBox(this, MessageIcon::Exclamation,
-                "Corrupted Registry entry for data format or baud rate, using default.");
+    const platform::StartupOptions options =
+        platform::ReadStoredOptions(ProgramTitle, *comConnect_);
+    for (const QString& message : options.Corrupt) {
+        ShowBox(this, widgets::MessageIcon::Exclamation, message);
     }
-
-    const QString commPort = ReadOption("CommPort");
-    if (!commPort.isEmpty()) {
-        if (const auto number =
-                platform::ParseStoredWhole(commPort, std::numeric_limits<int16_t>::min(),
-                                           std::numeric_limits<int16_t>::max())) {
-            port.SetCommPort(int(*number));
-        }
-    }
-
-    const QString handshaking = ReadOption("Handshaking");
-    if (!handshaking.isEmpty()) {
-        const auto number = platform::ParseStoredWhole(
-            handshaking, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-        if (!number || !port.SetHandshaking(int(*number))) {
-            ShowBox(this, MessageIcon::Exclamation,
-                    "Corrupted Registry entry for handshaking, using default.");
-        }
-    }
-
-    const QString address = ReadOption("ConnectAddress");
-    if (!address.isEmpty()) {
-        if (const auto number = platform::ParseStoredWhole(address, 0, 31)) {
-            updwnConnectAddress->SetValue(int(*number));
-        } else {
-            ShowBox(this, MessageIcon::Exclamation,
-                    "Corrupted Registry entry for address, using default.");
-            updwnConnectAddress->SetValue(0);
-        }
+    if (options.ConnectAddress) {
+        updwnConnectAddress->SetValue(*options.ConnectAddress); // its Change stores it again
     }
     DeviceAddress = uint8_t(updwnConnectAddress->Value());
-
-    const QString audible = ReadOption("AudibleNotify");
-    if (audible.isEmpty()) {
-        AudibleNotify = true;
-    } else if (const auto value = ParseStoredBoolean(audible)) {
-        AudibleNotify = *value;
+    if (options.AudibleNotify) {
+        AudibleNotify = *options.AudibleNotify;
     }
-
-    const QString rs232 = ReadOption("RS232");
-    if (rs232.isEmpty()) {
-        RS232 = true;
-    } else if (const auto value = ParseStoredBoolean(rs232)) {
-        RS232 = *value;
+    if (options.RS232) {
+        RS232 = *options.RS232;
     }
-
-    const QString rs485 = ReadOption("RS485Control");
-    if (rs485.isEmpty()) {
-        RS485Control = 0;
-    } else if (const auto number =
-                   platform::ParseStoredWhole(rs485, std::numeric_limits<int16_t>::min(),
-                                              std::numeric_limits<int16_t>::max())) {
-        RS485Control = int16_t(*number);
+    if (options.RS485Control) {
+        RS485Control = *options.RS485Control;
     }
 }
 

@@ -61,7 +61,7 @@ public:
     bool PollingActive() const { return PollingActive_; }
     int PollCycleLength() const { return PollCycleLength_; }
 
-    // Controls, by the names the operator's manual and the tests use.
+    // Controls, by the names the operator sees.
     QMenu* mnuFile;
     QAction* mnuSnapshot;
     QAction* mnuExit;

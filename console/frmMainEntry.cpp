@@ -3,9 +3,10 @@
 #include "console/frmMain.h"
 #include "console/frmMainShared.h"
 
+#include "platform/NumberText.h"
+#include "platform/StoredOptions.h"
 #include "platform/StoredValues.h"
 #include "widgets/EntryBox.h"
-#include "widgets/NumberText.h"
 #include "widgets/SpinButton.h"
 
 #include <QLocale>
@@ -20,7 +21,7 @@ void frmMain::updwnConnectAddress_Change() {
     const QString text = QString::number(updwnConnectAddress->Value());
     txtConnectAddress->setText(text);
     DeviceAddress = uint8_t(updwnConnectAddress->Value());
-    WriteOption("ConnectAddress", text);
+    platform::WriteConnectAddress(ProgramTitle, updwnConnectAddress->Value());
 }
 
 void frmMain::SetConnectAddress(int address) {
@@ -37,7 +38,7 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
     } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
-        const auto number = ParseStoredNumber(txtConnectAddress->text());
+        const auto number = platform::ParseStoredNumber(txtConnectAddress->text());
         if (!number) {
             txtConnectAddress->setText(QString::number(updwnConnectAddress->Value()));
             return;
@@ -57,7 +58,8 @@ void frmMain::txtConnectAddress_KeyPress(int& KeyAscii) {
 }
 
 void frmMain::updwnGainAdjust_Change() {
-    txtGainAdjust->setText(FormatTenths(updwnGainAdjust->Value(), QLocale().decimalPoint()));
+    txtGainAdjust->setText(
+        platform::FormatTenths(updwnGainAdjust->Value(), QLocale().decimalPoint()));
 }
 
 void frmMain::txtGainAdjust_KeyDown(int KeyCode) {
@@ -72,7 +74,7 @@ void frmMain::txtGainAdjust_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
     } else if (KeyAscii == kKeyEnter) {
         KeyAscii = 0;
-        const auto tenths = TypedTenths(txtGainAdjust->text());
+        const auto tenths = platform::TypedTenths(txtGainAdjust->text());
         if (!tenths) {
             updwnGainAdjust_Change();
             return;

@@ -4,9 +4,9 @@
 #include "console/frmMainShared.h"
 
 #include "console/AlarmImages.h"
+#include "platform/NumberText.h"
 #include "widgets/EntryBox.h"
 #include "widgets/Frame.h"
-#include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/ProportionalLayout.h"
 #include "widgets/SpinButton.h"
@@ -52,7 +52,7 @@ void GiveWidestTexts(frmMain& form) {
     SetWidestText(form.lblSSPAMute, QStringList{"RF On", "RF Mute (User)", "RF Mute (Direct I/O)",
                                                 "RF Mute (Amp Module Fail)"});
     SetWidestText(form.txtGainAdjust,
-                  FormatTenths(form.updwnGainAdjust->Min(), QLocale().decimalPoint()));
+                  platform::FormatTenths(form.updwnGainAdjust->Min(), QLocale().decimalPoint()));
     SetWidestText(form.txtConnectAddress, QString::number(form.updwnConnectAddress->Max()));
     SetWidestText(form.cmdConnect, QStringList{"Connect", "Disconnect"});
     for (QLabel* state : {form.lblZelmSSPA1State, form.lblZelmSSPA2State, form.lblZelmSSPA3State}) {

@@ -34,10 +34,8 @@ void frmMain::ReadState() {
         }
     };
     const CommsMode comms = CommsModeOf(v);
-    Select(comms == CommsMode::LocalLockout    ? optLLO
-           : comms == CommsMode::RemoteLockout ? optRLO
-                                               : optREM);
-    follow(RemoteLockout, comms == CommsMode::RemoteLockout);
+    Select(comms == CommsMode::LLO ? optLLO : comms == CommsMode::RLO ? optRLO : optREM);
+    follow(RemoteLockout, comms == CommsMode::RLO);
 
     if (DeviceType == RedundancyController) {
         if (const auto mode = ControllerModeOf(v)) {

@@ -3,7 +3,6 @@
 // What the main console's files share: its titles and small helpers.
 
 #include "link/SSPA_Public.h"
-#include "platform/SettingsStore.h"
 #include "widgets/Dialogs.h"
 
 #include <QLabel>
@@ -14,15 +13,6 @@ namespace console::detail {
 using SSPA_Public::ProgramTitle;
 
 inline const QString kTitlePrefix = QString("Marvane ") + ProgramTitle;
-inline constexpr const char* kSection = "Properties";
-
-inline QString ReadOption(const char* key) {
-    return platform::ActiveSettingsStore().Read(ProgramTitle, kSection, key, QString());
-}
-
-inline void WriteOption(const char* key, const QString& value) {
-    platform::ActiveSettingsStore().Write(ProgramTitle, kSection, key, value);
-}
 
 inline void ShowBox(QWidget* parent, widgets::MessageIcon icon, const QString& text) {
     widgets::ShowMessage(parent, icon, ProgramTitle, text);

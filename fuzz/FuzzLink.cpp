@@ -16,8 +16,8 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/IniText.h"
 #include "platform/LineSettings.h"
+#include "platform/NumberText.h"
 #include "platform/StoredValues.h"
-#include "widgets/NumberText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -156,13 +156,14 @@ void FuzzStoredValues(const std::string& bytes, int64_t low, int64_t high, int t
     Require(!whole || (number && *whole >= low && *whole <= high &&
                        double(*whole) == std::nearbyint(*number)));
     if (!text.contains(u',')) {
-        Require(ParseTypedNumber(text) == number);
+        Require(platform::ParseTypedNumber(text) == number);
     }
     // typed tenths lie within half a tenth of the typed number, and exist only for a number
-    const auto typed = TypedTenths(text);
-    Require(!typed || (ParseTypedNumber(text) &&
-                       std::abs(double(*typed) - *ParseTypedNumber(text) * 10) <= 0.5 + 1e-9));
-    const auto shown = ParseTypedNumber(FormatTenths(tenths, ","));
+    const auto typed = platform::TypedTenths(text);
+    Require(!typed ||
+            (platform::ParseTypedNumber(text) &&
+             std::abs(double(*typed) - *platform::ParseTypedNumber(text) * 10) <= 0.5 + 1e-9));
+    const auto shown = platform::ParseTypedNumber(platform::FormatTenths(tenths, ","));
     Require(shown && NearestEven(*shown * 10) == tenths);
 }
 

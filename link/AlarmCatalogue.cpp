@@ -13,7 +13,7 @@ const AlarmRow* Row(int index) {
 
 bool VariantApplies(AlarmVariant variant, const AlarmConditions& c) {
     switch (variant) {
-    case AlarmVariant::KBand:
+    case AlarmVariant::KBandRail:
         return c.KBand;
     case AlarmVariant::Platform4:
         return c.HardwarePlatform == 4;
@@ -29,8 +29,8 @@ bool VariantApplies(AlarmVariant variant, const AlarmConditions& c) {
 const std::array<AlarmRow, kAlarmCount> AlarmCatalogue{{
     {0,  'A', "lbl5L",         "5V rail low",              nullptr,          S::Always,         "5V_RAIL_LOW",             nullptr,     V::None,      nullptr,          nullptr,        "#UNKNOWN"},
     {1,  'B', "lbl5H",         "5V rail high",             nullptr,          S::Always,         "5V_RAIL_HIGH",            nullptr,     V::None,      nullptr,          nullptr,        "#UNKNOWN"},
-    {2,  'C', "lbl11L",        "11V rail low",             "9.3V rail low",  S::Always,         "11V_RAIL_LOW",            nullptr,     V::KBand,     nullptr,          nullptr,        "#UNKNOWN"},
-    {3,  'D', "lbl11H",        "11V rail high",            "9.3V rail high", S::Always,         "11V_RAIL_HIGH",           nullptr,     V::KBand,     nullptr,          nullptr,        "#UNKNOWN"},
+    {2,  'C', "lbl11L",        "11V rail low",             "9.3V rail low",  S::Always,         "11V_RAIL_LOW",            nullptr,     V::KBandRail, nullptr,          nullptr,        "#UNKNOWN"},
+    {3,  'D', "lbl11H",        "11V rail high",            "9.3V rail high", S::Always,         "11V_RAIL_HIGH",           nullptr,     V::KBandRail, nullptr,          nullptr,        "#UNKNOWN"},
     {4,  'E', "lblEEPROM",     "EEPROM/Configuration",     nullptr,          S::Always,         "EEPROM",                  nullptr,     V::None,      "lblZelmEEPROM",  "EEPROM",       "EEPROM"},
     {5,  'F', "lbl14L",        "14V rail low",             nullptr,          S::Always,         "14V_RAIL_LOW",            nullptr,     V::None,      nullptr,          nullptr,        "#UNKNOWN"},
     {6,  'G', "lbl14H",        "14V rail high",            nullptr,          S::Always,         "14V_RAIL_HIGH",           nullptr,     V::None,      nullptr,          nullptr,        "#UNKNOWN"},

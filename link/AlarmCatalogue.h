@@ -26,7 +26,7 @@ enum class AlarmShown {
 // What picks an SSPA row's second label or snapshot name.
 enum class AlarmVariant {
     None,
-    KBand,     // label only: the 9.3 V rail of a band-K SSPA
+    KBandRail, // label only: the 9.3 V rail of a band-K SSPA
     Platform4, // label and snapshot name: the fan alarm
 };
 

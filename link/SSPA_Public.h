@@ -3,6 +3,8 @@
 // The device link: the state every window shares, the alarm table, the counter waits and the
 // framed command exchange. Nothing here knows a window.
 
+#include "link/StatusColours.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,13 +16,6 @@ class SerialPort;
 namespace SSPA_Public {
 
 inline constexpr const char* ProgramTitle = "Teroval v2.01";
-
-struct Rgb {
-    int red, green, blue;
-};
-inline constexpr Rgb StatusGreen{0, 255, 0};
-inline constexpr Rgb StatusOrange{255, 128, 0};
-inline constexpr Rgb StatusRed{255, 0, 0};
 
 enum DeviceTypeCode : int16_t {
     UnknownSSPA = 0,

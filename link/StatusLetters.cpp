@@ -11,8 +11,7 @@ bool HasLetter(std::string_view value, char letter) {
 }
 
 CommsMode CommsModeOf(std::string_view statusLetters) {
-    return FirstOf(statusLetters, {CommsMode::LocalLockout, CommsMode::RemoteLockout})
-        .value_or(CommsMode::Remote);
+    return FirstOf(statusLetters, {CommsMode::LLO, CommsMode::RLO}).value_or(CommsMode::REM);
 }
 
 std::optional<OperatingStateCode> OperatingStateOf(std::string_view statusLetters) {

@@ -19,7 +19,7 @@ namespace SSPA_Public {
 // The status letters, in the reply to "S?", to every "S=" setting and to "LLO" and "REM". The
 // same letter means different things to the two device kinds ("A", "M").
 // Both kinds: neither lockout letter is remote (REM), which has no letter of its own.
-enum class CommsMode : char { Remote = 0, LocalLockout = 'Y', RemoteLockout = 'Z' };
+enum class CommsMode : char { REM = 0, LLO = 'Y', RLO = 'Z' };
 // SSPA.
 enum class OperatingStateCode : char { Online = 'O', Standby = 'S', Maintenance = 'M' };
 enum class RFUserSetting : char { On = 'T', Muted = 'X' };

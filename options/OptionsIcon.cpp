@@ -54,10 +54,6 @@ void DrawComputer(QPainter& painter, bool large) {
 
 } // namespace
 
-QPixmap ComputerImage(int side) {
-    return widgets::IconImage(DrawComputer, side);
-}
-
 QIcon ComputerIcon() {
     return widgets::IconOf(DrawComputer);
 }

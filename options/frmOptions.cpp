@@ -3,7 +3,7 @@
 #include "link/SSPA_Public.h"
 #include "options/OptionsIcon.h"
 #include "platform/SerialPort.h"
-#include "platform/SettingsStore.h"
+#include "platform/StoredOptions.h"
 #include "widgets/BusyInput.h"
 #include "widgets/CommandButtons.h"
 #include "widgets/Dialogs.h"
@@ -33,8 +33,6 @@ using widgets::SetEnabled;
 using widgets::SetShown;
 
 namespace {
-
-constexpr const char* kSection = "Properties";
 
 const QStringList kPorts = {"Com1", "Com2", "Com3", "Com4"};
 const QStringList kSpeeds = {"300", "1200", "2400", "9600"};
@@ -73,14 +71,6 @@ void SelectIndex(QComboBox* list, int index) {
 
 void SelectItem(QComboBox* list, const QString& text) {
     SelectIndex(list, list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-QString BooleanText(bool value) {
-    return value ? "True" : "False";
-}
-
-void SaveOption(const char* key, const QString& value) {
-    platform::ActiveSettingsStore().Write(ProgramTitle, kSection, key, value);
 }
 
 // Puts the port back as it was at the start of OK: number, settings text, handshaking and
@@ -444,14 +434,8 @@ void frmOptions::cmdOk_Click() {
     RS232 = optRS232->isChecked();
     RS485Control = int16_t(RS485ControlChoice_);
 
-    // Settings as the port reads it back: with the parity letter in lower case.
-    SaveOption("Settings", QString::fromLatin1(port->Settings().c_str()));
-    SaveOption("CommPort", QString::number(port->CommPort()));
-    SaveOption("Handshaking", QString::number(port->Handshaking()));
-    SaveOption("AudibleNotify", BooleanText(AudibleNotify));
-    SaveOption("Engineer", BooleanText(Engineer));
-    SaveOption("RS232", BooleanText(RS232));
-    SaveOption("RS485Control", QString::number(RS485Control));
+    platform::WriteStoredOptions(ProgramTitle, *port,
+                                 {AudibleNotify, Engineer, RS232, RS485Control});
     accept();
 }
 

@@ -52,7 +52,7 @@ public:
     // The RS-485 choice OK gives RS485Control: the button last selected.
     int RS485ControlChoice() const { return RS485ControlChoice_; }
 
-    // Controls, by the names the operator's manual and the tests use; rebuilt at every opening.
+    // Controls, by the names the operator sees; rebuilt at every opening.
     widgets::TabStrip* tabOptions = nullptr;
     QFrame* fraCommunications = nullptr;
     QFrame* fraGeneral = nullptr;

@@ -135,10 +135,10 @@ void frmSettings::BuildControls() {
         return button;
     };
     const auto page = [client](const char* name) {
-        auto* frame = Named(new QFrame(client), name);
-        frame->setFrameShape(QFrame::NoFrame); // the pages have no border
-        frame->setAutoFillBackground(true);    // a page in front hides the ones behind it
-        return frame;
+        auto* pageFrame = Named(new QFrame(client), name);
+        pageFrame->setFrameShape(QFrame::NoFrame); // the pages have no border
+        pageFrame->setAutoFillBackground(true);    // a page in front hides the ones behind it
+        return pageFrame;
     };
 
     // Creation order is the keyboard order.

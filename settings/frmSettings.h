@@ -85,7 +85,7 @@ public:
     settings::TempCompPoints TempCompTable{};
     settings::RFTempCompPoints RFTempCompTable{};
 
-    // Controls, by the names the operator's manual and the tests use. Rebuilt at every opening.
+    // Controls, by the names the operator sees. Rebuilt at every opening.
     widgets::TabStrip* tabSettings = nullptr;
     QFrame* fraStandard = nullptr;
     QFrame* fraAdvanced = nullptr;
@@ -341,14 +341,14 @@ private:
     void ConnectEntry();
     void ShowThreshold(widgets::SpinButton* spin, widgets::EntryBox* box);
     void EnterThreshold(widgets::SpinButton* spin, widgets::EntryBox* box, const char* which,
-                        void (frmSettings::*show)());
+                        void (frmSettings::*showValue)());
     void txtSSPAAddress_Enter();
     void txtPiNDAC_Enter();
     void txtRFVolts_Enter();
     void EnterCompensation(widgets::EntryBox* box, bool (frmSettings::*writer)(),
-                           void (frmSettings::*show)());
+                           void (frmSettings::*showValue)());
     void EnterTemperature(widgets::EntryBox* box, bool (frmSettings::*writer)(),
-                          void (frmSettings::*show)());
+                          void (frmSettings::*showValue)());
 
     QWidget* owner_;
     const QWidget* entryFontSource_;

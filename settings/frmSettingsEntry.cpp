@@ -7,8 +7,9 @@
 #include "settings/frmSettings.h"
 
 #include "link/SSPA_Public.h"
+#include "platform/NumberText.h"
+#include "platform/StoredValues.h"
 #include "widgets/EntryBox.h"
-#include "widgets/NumberText.h"
 #include "widgets/SpinButton.h"
 
 #include <QLocale>
@@ -164,7 +165,8 @@ void frmSettings::ConnectEntry() {
 // "D" for a threshold that is off, else tenths of a dBm with one decimal ("12.5", "0.0").
 void frmSettings::ShowThreshold(widgets::SpinButton* spin, widgets::EntryBox* box) {
     const int tenths = spin->Value();
-    box->setText(tenths < 0 ? QString("D") : FormatTenths(tenths, QLocale().decimalPoint()));
+    box->setText(tenths < 0 ? QString("D")
+                            : platform::FormatTenths(tenths, QLocale().decimalPoint()));
 }
 
 void frmSettings::updwnRFMin_Change() {
@@ -187,17 +189,17 @@ void frmSettings::updwnSSPAAddress_Change() {
 
 // "D" switches the threshold off; a number is taken in tenths and held within the range.
 void frmSettings::EnterThreshold(SpinButton* spin, EntryBox* box, const char* which,
-                                 void (frmSettings::*show)()) {
+                                 void (frmSettings::*showValue)()) {
     int tenths = kThresholdOff;
     if (!box->text().contains('D')) {
-        const auto typed = TypedTenths(box->text());
+        const auto typed = platform::TypedTenths(box->text());
         if (!typed) {
-            (this->*show)();
+            (this->*showValue)();
             return;
         }
         tenths = std::clamp(*typed, spin->Min(), spin->Max());
     }
-    SetAndShow(spin, tenths, show, this);
+    SetAndShow(spin, tenths, showValue, this);
     SendThreshold(which);
 }
 
@@ -245,7 +247,7 @@ void frmSettings::txtRFVolts_Enter() {
     }
     float volts = float(settings::kPointOff);
     if (!text.contains('D')) {
-        const auto typed = ParseTypedNumber(text);
+        const auto typed = platform::ParseTypedNumber(text);
         if (!typed) {
             updwnRFLevel_Change();
             return;
@@ -259,33 +261,33 @@ void frmSettings::txtRFVolts_Enter() {
 
 // The compensation is limited to -10 to 10 dB and shown with two decimals before it goes out.
 void frmSettings::EnterCompensation(EntryBox* box, bool (frmSettings::*writer)(),
-                                    void (frmSettings::*show)()) {
+                                    void (frmSettings::*showValue)()) {
     const int opening = opening_;
     if (box->text().contains('D')) {
         box->setText("D");
     } else {
-        const auto typed = ParseTypedNumber(box->text());
+        const auto typed = platform::ParseTypedNumber(box->text());
         if (!typed) {
-            (this->*show)();
+            (this->*showValue)();
             return;
         }
         box->setText(FieldText(std::clamp(float(*typed), -kHighestComp, kHighestComp), 2));
     }
     if (!(this->*writer)() && StillOpen(opening)) {
-        (this->*show)();
+        (this->*showValue)();
     }
 }
 
 void frmSettings::EnterTemperature(EntryBox* box, bool (frmSettings::*writer)(),
-                                   void (frmSettings::*show)()) {
+                                   void (frmSettings::*showValue)()) {
     const int opening = opening_;
     const auto typed = TypedWhole(box->text());
     if (!typed) {
-        (this->*show)();
+        (this->*showValue)();
         return;
     }
     box->setText(QString::number(std::clamp(*typed, kLowestTemp, kHighestTemp)));
     if (!(this->*writer)() && StillOpen(opening)) {
-        (this->*show)();
+        (this->*showValue)();
     }
 }

@@ -8,10 +8,10 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
+#include "platform/NumberText.h"
 #include "widgets/BusyInput.h"
 #include "widgets/EntryBox.h"
 #include "widgets/Latin1.h"
-#include "widgets/NumberText.h"
 #include "widgets/OptionButton.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Timing.h"
@@ -125,7 +125,7 @@ std::optional<std::string> frmSettings::CompensationPart(const widgets::EntryBox
     if (text.contains('D', Qt::CaseInsensitive)) {
         return "=D";
     }
-    const auto number = ParseTypedNumber(text);
+    const auto number = platform::ParseTypedNumber(text);
     if (!number) {
         return std::nullopt;
     }

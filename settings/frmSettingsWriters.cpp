@@ -6,7 +6,7 @@
 
 #include "link/CommandCatalogue.h"
 #include "link/SSPA_Public.h"
-#include "platform/SettingsStore.h"
+#include "platform/StoredOptions.h"
 #include "widgets/BusyInput.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -209,8 +209,7 @@ void frmSettings::SendThreshold(const std::string& Which) {
 }
 
 void frmSettings::StoreConnectAddress(int address) {
-    platform::ActiveSettingsStore().Write(ProgramTitle, "Properties", "ConnectAddress",
-                                          QString::number(address));
+    platform::WriteConnectAddress(ProgramTitle, address);
 }
 
 // Moves the device to the address in updwnSSPAAddress. Only the device's answer at the new

@@ -1,45 +1,9 @@
 #include "sim/Control.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
-
-const char* const kControlHelp =
-    R"(Control lines (one per line on standard input):
-  alarm LETTERS        raise alarms, e.g. "alarm P" or "alarm TU"
-  clear LETTERS        the alarm conditions go away (latched under the latching style)
-  latch LETTERS        show alarms as latched
-  alarms none          no alarm at all, active or latched
-  status LETTERS       put status letters into their groups: Y Z (comms), O S M, T X,
-                       D B (mute cause), C U H L, A Q, R F; controller A M
-  comms REM|LLO|RLO    communications mode (RLO is remote lockout)
-  cause none|D|B       RF mute cause (direct I/O, amplifier module failure)
-  set NAME VALUE       a value or text:
-                         gain rf reflected temp1 temp2 v5 v11 v11lc v-10 v14 (numbers)
-                         t1 t2 t3 (number or D)  address (0-31)
-                         type firmware platform pin (text, may be empty)
-                         shutdown on|off  style latching|fleeting  aux high|low
-                         fan on|off  converter 1|0
-                         zero on|off (also answer frames sent to address 0)
-                         mode A|M  config 1|2  priority N|A|B  online DIGITS|none
-                         patha 1|2|?  pathb 3|2|?
-  point NAME VALUES    a calibration-table point: R05 LEVEL VOLTS, P07 DAC, RT02 TEMP COMP,
-                       H03 TEMP COMP (H03 COMP leaves the temperature, as firmware below 6.0
-                       has); D for a DAC or compensation switched off, "off" for the whole
-                       point (RT and H points then without a temperature)
-  refuse NAME          decline every write of NAME (S U CS T1 R03 RT02 H+025 ...): the
-                       device keeps its value and echoes it
-  accept NAME          undo refuse for NAME ("accept *" for all)
-  reply CMD TEXT       answer CMD with TEXT from now on (e.g. "reply CM? CM=7")
-  ignore CMD           never answer CMD
-  answer CMD           undo reply/ignore for CMD ("answer *" for all)
-  fault NAME [N|off]   silence checksum address garbage slow drop truncate: the next N
-                       frames, or until "fault NAME off"; "fault off" clears every fault
-  delay MS             how late the slow fault answers (default 2500)
-  show                 the status, alarm and address the device reports, and the faults
-  log on|off           print each frame on standard output
-  help                 this text
-  quit                 stop the simulator)";
 
 namespace {
 
@@ -334,6 +298,244 @@ bool FaultByName(const std::string& name, Fault& fault) {
     return false;
 }
 
+namespace {
+
+// Runs one control line from the rest after its verb; nullopt for a line that is not one of
+// the verb's ("alarms some").
+using ControlRun = std::optional<ControlResult> (*)(Simulator& simulator, const std::string& verb,
+                                                    std::string& rest);
+
+template <bool (DeviceModel::*Operation)(char)>
+std::optional<ControlResult> AlarmLetters(Simulator& simulator, const std::string&,
+                                          std::string& rest) {
+    return EachLetter(simulator, rest,
+                      [](DeviceModel& d, char letter) { return (d.*Operation)(letter); });
+}
+
+std::optional<ControlResult> NoAlarms(Simulator& simulator, const std::string&, std::string& rest) {
+    if (rest != "none") {
+        return std::nullopt;
+    }
+    simulator.WithDevice([](DeviceModel& d) { d.ClearAllAlarms(); });
+    return Done();
+}
+
+std::optional<ControlResult> StatusLetters(Simulator& simulator, const std::string&,
+                                           std::string& rest) {
+    if (rest.empty()) {
+        return Refused("which status letters?");
+    }
+    return simulator.WithDevice([&](DeviceModel& device) {
+        for (char letter : rest) {
+            if (letter != ' ' && !device.SetStatusLetter(letter)) {
+                return Refused(std::string("not a status letter of this device: ") + letter);
+            }
+        }
+        return Done();
+    });
+}
+
+// "comms" and "cause": three names, each for a letter of its group (none for the first).
+std::optional<ControlResult> StatusGroup(Simulator& simulator, const std::string& verb,
+                                         std::string& rest) {
+    const bool comms = verb == "comms";
+    const char* names[] = {comms ? "REM" : "none", comms ? "LLO" : "D", comms ? "RLO" : "B"};
+    const char letters[] = {0, comms ? 'Y' : 'D', comms ? 'Z' : 'B'};
+    for (int i = 0; i < 3; ++i) {
+        if (rest == names[i]) {
+            simulator.WithDevice([&](DeviceModel& d) {
+                (comms ? d.State().CommsMode : d.State().MuteCause) = letters[i];
+            });
+            return Done();
+        }
+    }
+    return Refused(std::string(names[0]) + ", " + names[1] + " or " + names[2] + "?");
+}
+
+std::optional<ControlResult> Set(Simulator& simulator, const std::string&, std::string& rest) {
+    const std::string name = TakeWord(rest);
+    return simulator.WithDevice([&](DeviceModel& d) { return SetValue(d, name, rest); });
+}
+
+std::optional<ControlResult> Point(Simulator& simulator, const std::string&, std::string& rest) {
+    const std::string name = TakeWord(rest);
+    return simulator.WithDevice([&](DeviceModel& d) { return SetPoint(d, name, rest); });
+}
+
+// "refuse" and "accept".
+std::optional<ControlResult> Refusal(Simulator& simulator, const std::string& verb,
+                                     std::string& rest) {
+    const std::string item = TakeWord(rest);
+    if (item.empty() || !rest.empty()) {
+        return Refused("which setting?");
+    }
+    simulator.WithDevice([&](DeviceModel& d) {
+        if (verb == "refuse") {
+            d.RefuseSetting(item);
+        } else if (item == "*") {
+            d.AcceptAllSettings();
+        } else {
+            d.AcceptSetting(item);
+        }
+    });
+    return Done();
+}
+
+// "reply", "ignore" and "answer".
+std::optional<ControlResult> ReplyOverride(Simulator& simulator, const std::string& verb,
+                                           std::string& rest) {
+    const std::string command = TakeWord(rest);
+    if (command.empty()) {
+        return Refused("which command?");
+    }
+    simulator.WithDevice([&](DeviceModel& d) {
+        if (verb == "reply") {
+            d.OverrideReply(command, rest);
+        } else if (verb == "ignore") {
+            d.IgnoreCommand(command);
+        } else if (command == "*") {
+            d.ClearOverrides();
+        } else {
+            d.RemoveOverride(command);
+        }
+    });
+    return Done();
+}
+
+std::optional<ControlResult> FaultLine(Simulator& simulator, const std::string&,
+                                       std::string& rest) {
+    const std::string name = TakeWord(rest);
+    if (name == "off") {
+        simulator.ClearFaults();
+        return Done();
+    }
+    Fault fault{};
+    if (!FaultByName(name, fault)) {
+        return Refused("no such fault: " + name + " (try help)");
+    }
+    int frames = kUntilCleared;
+    if (rest == "off") {
+        frames = 0;
+    } else if (!rest.empty() && !WholeNumber(rest, frames)) {
+        return Refused("a number of frames, or off?");
+    }
+    simulator.SetFault(fault, frames);
+    return Done();
+}
+
+std::optional<ControlResult> Delay(Simulator& simulator, const std::string&, std::string& rest) {
+    int ms = 0;
+    if (!WholeNumber(rest, ms)) {
+        return Refused("milliseconds?");
+    }
+    simulator.SetSlowReplyDelay(std::chrono::milliseconds(ms));
+    return Done();
+}
+
+std::optional<ControlResult> Show(Simulator& simulator, const std::string&, std::string&) {
+    return Done(Describe(simulator));
+}
+
+std::optional<ControlResult> Log(Simulator&, const std::string&, std::string& rest) {
+    if (rest != "on" && rest != "off") {
+        return std::nullopt;
+    }
+    return ControlResult{true, false, rest == "on", "ok"};
+}
+
+std::optional<ControlResult> Help(Simulator&, const std::string&, std::string&) {
+    return Done(ControlHelp());
+}
+
+std::optional<ControlResult> Quit(Simulator&, const std::string&, std::string&) {
+    return ControlResult{true, true, std::nullopt, {}};
+}
+
+struct ControlLine {
+    const char* synopsis;    // the verb, then what follows it
+    const char* description; // its lines, each after the first under it; nullptr: not listed
+    ControlRun run;
+};
+
+// Every control line, in the order the help lists them.
+const ControlLine kControlLines[] = {
+    {"alarm LETTERS", "raise alarms, e.g. \"alarm P\" or \"alarm TU\"",
+     AlarmLetters<&DeviceModel::RaiseAlarm>},
+    {"clear LETTERS", "the alarm conditions go away (latched under the latching style)",
+     AlarmLetters<&DeviceModel::ClearAlarm>},
+    {"latch LETTERS", "show alarms as latched", AlarmLetters<&DeviceModel::LatchAlarm>},
+    {"alarms none", "no alarm at all, active or latched", NoAlarms},
+    {"status LETTERS",
+     "put status letters into their groups: Y Z (comms), O S M, T X,\n"
+     "D B (mute cause), C U H L, A Q, R F; controller A M",
+     StatusLetters},
+    {"comms REM|LLO|RLO", "communications mode (RLO is remote lockout)", StatusGroup},
+    {"cause none|D|B", "RF mute cause (direct I/O, amplifier module failure)", StatusGroup},
+    {"set NAME VALUE",
+     "a value or text:\n"
+     "  gain rf reflected temp1 temp2 v5 v11 v11lc v-10 v14 (numbers)\n"
+     "  t1 t2 t3 (number or D)  address (0-31)\n"
+     "  type firmware platform pin (text, may be empty)\n"
+     "  shutdown on|off  style latching|fleeting  aux high|low\n"
+     "  fan on|off  converter 1|0\n"
+     "  zero on|off (also answer frames sent to address 0)\n"
+     "  mode A|M  config 1|2  priority N|A|B  online DIGITS|none\n"
+     "  patha 1|2|?  pathb 3|2|?",
+     Set},
+    {"point NAME VALUES",
+     "a calibration-table point: R05 LEVEL VOLTS, P07 DAC, RT02 TEMP COMP,\n"
+     "H03 TEMP COMP (H03 COMP leaves the temperature, as firmware below 6.0\n"
+     "has); D for a DAC or compensation switched off, \"off\" for the whole\n"
+     "point (RT and H points then without a temperature)",
+     Point},
+    {"refuse NAME",
+     "decline every write of NAME (S U CS T1 R03 RT02 H+025 ...): the\n"
+     "device keeps its value and echoes it",
+     Refusal},
+    {"accept NAME", "undo refuse for NAME (\"accept *\" for all)", Refusal},
+    {"reply CMD TEXT", "answer CMD with TEXT from now on (e.g. \"reply CM? CM=7\")", ReplyOverride},
+    {"ignore CMD", "never answer CMD", ReplyOverride},
+    {"answer CMD", "undo reply/ignore for CMD (\"answer *\" for all)", ReplyOverride},
+    {"fault NAME [N|off]",
+     "silence checksum address garbage slow drop truncate: the next N\n"
+     "frames, or until \"fault NAME off\"; \"fault off\" clears every fault",
+     FaultLine},
+    {"delay MS", "how late the slow fault answers (default 2500)", Delay},
+    {"show", "the status, alarm and address the device reports, and the faults", Show},
+    {"log on|off", "print each frame on standard output", Log},
+    {"help", "this text", Help},
+    {"quit", "stop the simulator", Quit},
+    {"exit", nullptr, Quit},
+};
+
+std::string VerbOf(const ControlLine& control) {
+    const std::string synopsis = control.synopsis;
+    return synopsis.substr(0, synopsis.find(' '));
+}
+
+} // namespace
+
+std::string ControlHelp() {
+    // the descriptions start in this column, two blanks and the widest synopsis after it
+    constexpr size_t kColumn = 23;
+    std::string help = "Control lines (one per line on standard input):";
+    for (const ControlLine& control : kControlLines) {
+        if (!control.description) {
+            continue;
+        }
+        std::string line = std::string("  ") + control.synopsis;
+        line.resize(std::max(kColumn, line.size() + 1), ' ');
+        for (const char* c = control.description; *c; ++c) {
+            line += *c;
+            if (*c == '\n') {
+                line.append(kColumn, ' ');
+            }
+        }
+        help += "\n" + line;
+    }
+    return help;
+}
+
 ControlResult RunControlLine(Simulator& simulator, const std::string& line) {
     std::string rest = line;
     while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) {
@@ -343,126 +545,13 @@ ControlResult RunControlLine(Simulator& simulator, const std::string& line) {
     if (verb.empty() || verb[0] == '#') {
         return {true, false, std::nullopt, {}};
     }
-    if (verb == "quit" || verb == "exit") {
-        return {true, true, std::nullopt, {}};
-    }
-    if (verb == "help") {
-        return Done(kControlHelp);
-    }
-    if (verb == "alarm") {
-        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.RaiseAlarm(c); });
-    }
-    if (verb == "clear") {
-        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.ClearAlarm(c); });
-    }
-    if (verb == "latch") {
-        return EachLetter(simulator, rest, [](DeviceModel& d, char c) { return d.LatchAlarm(c); });
-    }
-    if (verb == "alarms" && rest == "none") {
-        simulator.WithDevice([](DeviceModel& d) { d.ClearAllAlarms(); });
-        return Done();
-    }
-    if (verb == "status") {
-        if (rest.empty()) {
-            return Refused("which status letters?");
-        }
-        return simulator.WithDevice([&](DeviceModel& device) {
-            for (char letter : rest) {
-                if (letter != ' ' && !device.SetStatusLetter(letter)) {
-                    return Refused(std::string("not a status letter of this device: ") + letter);
-                }
+    for (const ControlLine& control : kControlLines) {
+        if (verb == VerbOf(control)) {
+            if (const std::optional<ControlResult> result = control.run(simulator, verb, rest)) {
+                return *result;
             }
-            return Done();
-        });
-    }
-    if (verb == "comms" || verb == "cause") {
-        const bool comms = verb == "comms";
-        const char* names[] = {comms ? "REM" : "none", comms ? "LLO" : "D", comms ? "RLO" : "B"};
-        const char letters[] = {0, comms ? 'Y' : 'D', comms ? 'Z' : 'B'};
-        for (int i = 0; i < 3; ++i) {
-            if (rest == names[i]) {
-                simulator.WithDevice([&](DeviceModel& d) {
-                    (comms ? d.State().CommsMode : d.State().MuteCause) = letters[i];
-                });
-                return Done();
-            }
+            break;
         }
-        return Refused(std::string(names[0]) + ", " + names[1] + " or " + names[2] + "?");
-    }
-    if (verb == "set") {
-        const std::string name = TakeWord(rest);
-        return simulator.WithDevice([&](DeviceModel& d) { return SetValue(d, name, rest); });
-    }
-    if (verb == "point") {
-        const std::string name = TakeWord(rest);
-        return simulator.WithDevice([&](DeviceModel& d) { return SetPoint(d, name, rest); });
-    }
-    if (verb == "reply" || verb == "ignore" || verb == "answer") {
-        const std::string command = TakeWord(rest);
-        if (command.empty()) {
-            return Refused("which command?");
-        }
-        simulator.WithDevice([&](DeviceModel& d) {
-            if (verb == "reply") {
-                d.OverrideReply(command, rest);
-            } else if (verb == "ignore") {
-                d.IgnoreCommand(command);
-            } else if (command == "*") {
-                d.ClearOverrides();
-            } else {
-                d.RemoveOverride(command);
-            }
-        });
-        return Done();
-    }
-    if (verb == "refuse" || verb == "accept") {
-        const std::string item = TakeWord(rest);
-        if (item.empty() || !rest.empty()) {
-            return Refused("which setting?");
-        }
-        simulator.WithDevice([&](DeviceModel& d) {
-            if (verb == "refuse") {
-                d.RefuseSetting(item);
-            } else if (item == "*") {
-                d.AcceptAllSettings();
-            } else {
-                d.AcceptSetting(item);
-            }
-        });
-        return Done();
-    }
-    if (verb == "fault") {
-        const std::string name = TakeWord(rest);
-        if (name == "off") {
-            simulator.ClearFaults();
-            return Done();
-        }
-        Fault fault{};
-        if (!FaultByName(name, fault)) {
-            return Refused("no such fault: " + name + " (try help)");
-        }
-        int frames = kUntilCleared;
-        if (rest == "off") {
-            frames = 0;
-        } else if (!rest.empty() && !WholeNumber(rest, frames)) {
-            return Refused("a number of frames, or off?");
-        }
-        simulator.SetFault(fault, frames);
-        return Done();
-    }
-    if (verb == "delay") {
-        int ms = 0;
-        if (!WholeNumber(rest, ms)) {
-            return Refused("milliseconds?");
-        }
-        simulator.SetSlowReplyDelay(std::chrono::milliseconds(ms));
-        return Done();
-    }
-    if (verb == "show") {
-        return Done(Describe(simulator));
-    }
-    if (verb == "log" && (rest == "on" || rest == "off")) {
-        return {true, false, rest == "on", "ok"};
     }
     return Refused("unknown control line: " + line + " (try help)");
 }

@@ -23,6 +23,7 @@ ControlResult RunControlLine(Simulator& simulator, const std::string& line);
 // "truncate"); false for another name.
 bool FaultByName(const std::string& name, Fault& fault);
 
-extern const char* const kControlHelp;
+// Every control line with what it does, as the "help" line and --help print it.
+std::string ControlHelp();
 
 } // namespace sim

@@ -105,14 +105,17 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for; the identity's own defaults where a text is not given.
+struct Options {
     std::string kind, link, device;
-    std::optional<std::string> type, firmware, platform, pin; // the identity's defaults if unset
+    std::optional<std::string> type, firmware, platform, pin;
     int address = 0, baud = 9600;
     bool live = false, quiet = false;
+};
 
+// Reads the command line into options; the exit status when the program ends here, after
+// --help or at a bad option.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i], value;
         const size_t equals = option.find('=');
@@ -133,11 +136,11 @@ int main(int argc, char** argv) {
         };
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
-            std::puts(sim::kControlHelp);
+            std::puts(sim::ControlHelp().c_str());
             return 0;
         }
         if (option == "--live" || option == "--quiet") {
-            (option == "--live" ? live : quiet) = true;
+            (option == "--live" ? options.live : options.quiet) = true;
             continue;
         }
         static const std::set<std::string> kValueOptions = {"--kind",     "--type",   "--firmware",
@@ -153,69 +156,71 @@ int main(int argc, char** argv) {
             if (value != "sspa" && value != "controller") {
                 return Usage("--kind is sspa or controller");
             }
-            kind = value;
-        } else if (std::optional<std::string>* text = option == "--type"       ? &type
-                                                      : option == "--firmware" ? &firmware
-                                                      : option == "--platform" ? &platform
-                                                      : option == "--pin"      ? &pin
+            options.kind = value;
+        } else if (std::optional<std::string>* text = option == "--type"       ? &options.type
+                                                      : option == "--firmware" ? &options.firmware
+                                                      : option == "--platform" ? &options.platform
+                                                      : option == "--pin"      ? &options.pin
                                                                                : nullptr) {
             *text = value;
         } else if (option == "--address") {
-            if (!ParseAddress(value, address)) {
+            if (!ParseAddress(value, options.address)) {
                 return Usage("--address is 0 to 31");
             }
         } else if (option == "--link") {
-            link = value;
+            options.link = value;
         } else if (option == "--device") {
-            device = value;
+            options.device = value;
         } else {
-            baud = std::atoi(value.c_str());
+            options.baud = std::atoi(value.c_str());
         }
     }
+    return std::nullopt;
+}
 
-    const bool controller = kind == "controller" ||
-                            (kind.empty() && SSPA_Public::TypeIdentityOf(type.value_or("")).Type ==
-                                                 SSPA_Public::RedundancyController);
+sim::DeviceIdentity IdentityOf(const Options& options) {
+    const bool controller =
+        options.kind == "controller" ||
+        (options.kind.empty() && SSPA_Public::TypeIdentityOf(options.type.value_or("")).Type ==
+                                     SSPA_Public::RedundancyController);
     sim::DeviceIdentity identity =
         controller ? sim::DeviceIdentity::Controller() : sim::DeviceIdentity();
-    identity.Address = address;
-    identity.TypeText = type.value_or(identity.TypeText);
-    identity.FirmwareLabel = firmware.value_or(identity.FirmwareLabel);
-    identity.PlatformText = platform.value_or(identity.PlatformText);
-    identity.PinDiodeText = pin.value_or(identity.PinDiodeText);
+    identity.Address = options.address;
+    identity.TypeText = options.type.value_or(identity.TypeText);
+    identity.FirmwareLabel = options.firmware.value_or(identity.FirmwareLabel);
+    identity.PlatformText = options.platform.value_or(identity.PlatformText);
+    identity.PinDiodeText = options.pin.value_or(identity.PinDiodeText);
     // The reply limits the program reads with: 20 for "CT=", "CV=" and "CP=", 15 for "CH=".
     WarnIfLong("type text", identity.TypeText, 17);
     WarnIfLong("firmware label", identity.FirmwareLabel, 17);
     WarnIfLong("platform text", identity.PlatformText, 12);
     WarnIfLong("PIN-diode text", identity.PinDiodeText, 17);
+    return identity;
+}
 
-    sim::Simulator simulator{sim::DeviceModel(identity)};
-    if (!device.empty()) {
-        simulator.UseSerialDevice(device, baud);
+// Whether each frame is printed; "log on" and "log off" switch it while the line runs.
+class FrameLog {
+public:
+    explicit FrameLog(bool on) : on_(on) {}
+    bool On() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return on_;
     }
-    if (!link.empty()) {
-        simulator.SetLinkPath(link);
+    void Set(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        on_ = on;
     }
-    bool logFrames = !quiet;
-    std::mutex logMutex;
-    simulator.SetTrafficHandler(
-        [&](bool received, const std::string& bytes, const sim::ReceivedFrame& frame) {
-            {
-                std::lock_guard<std::mutex> lock(logMutex);
-                if (!logFrames) {
-                    return;
-                }
-            }
-            std::string line = (received ? "<- " : "-> ") + Visible(bytes);
-            if (received && !frame.Accepted) {
-                line += "  (not for this device, or a bad check character)";
-            }
-            PrintLine(line);
-        });
 
+private:
+    std::mutex mutex_;
+    bool on_;
+};
+
+// Ctrl-C, SIGTERM and SIGHUP end the serving through the signal pipe; false when there is none.
+bool CatchSignals() {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("teroval-sim: pipe");
-        return 1;
+        return false;
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -226,17 +231,12 @@ int main(int argc, char** argv) {
     // A closed output must not kill us, nor a read from the terminal in the background stop us.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);
+    return true;
+}
 
-    std::string error;
-    if (!simulator.Start(&error)) {
-        std::fprintf(stderr, "teroval-sim: %s\n", error.c_str());
-        return 1;
-    }
-    PrintLine(simulator.PortPath());
-    if (!link.empty()) {
-        std::fprintf(stderr, "teroval-sim: %s -> %s\n", link.c_str(), simulator.PortPath().c_str());
-    }
-
+// Runs the control lines of standard input until "quit" or a signal; while live, the readings
+// drift once a second.
+void RunControlLines(sim::Simulator& simulator, bool live, FrameLog& frameLog) {
     std::mt19937 random(std::random_device{}());
     std::string input;
     int inputFd = STDIN_FILENO;
@@ -271,8 +271,7 @@ int main(int argc, char** argv) {
                 input.erase(0, end + 1);
                 const sim::ControlResult result = sim::RunControlLine(simulator, line);
                 if (result.LogFrames) {
-                    std::lock_guard<std::mutex> lock(logMutex);
-                    logFrames = *result.LogFrames;
+                    frameLog.Set(*result.LogFrames);
                 }
                 if (!result.Message.empty()) {
                     PrintLine(result.Ok ? result.Message : "error: " + result.Message);
@@ -281,6 +280,54 @@ int main(int argc, char** argv) {
             }
         }
     }
+}
+
+// Plays the device on its port until told to stop; the exit status.
+int Serve(const Options& options) {
+    sim::Simulator simulator{sim::DeviceModel(IdentityOf(options))};
+    if (!options.device.empty()) {
+        simulator.UseSerialDevice(options.device, options.baud);
+    }
+    if (!options.link.empty()) {
+        simulator.SetLinkPath(options.link);
+    }
+    FrameLog frameLog(!options.quiet);
+    simulator.SetTrafficHandler(
+        [&](bool received, const std::string& bytes, const sim::ReceivedFrame& frame) {
+            if (!frameLog.On()) {
+                return;
+            }
+            std::string line = (received ? "<- " : "-> ") + Visible(bytes);
+            if (received && !frame.Accepted) {
+                line += "  (not for this device, or a bad check character)";
+            }
+            PrintLine(line);
+        });
+
+    if (!CatchSignals()) {
+        return 1;
+    }
+    std::string error;
+    if (!simulator.Start(&error)) {
+        std::fprintf(stderr, "teroval-sim: %s\n", error.c_str());
+        return 1;
+    }
+    PrintLine(simulator.PortPath());
+    if (!options.link.empty()) {
+        std::fprintf(stderr, "teroval-sim: %s -> %s\n", options.link.c_str(),
+                     simulator.PortPath().c_str());
+    }
+    RunControlLines(simulator, options.live, frameLog);
     simulator.Stop();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const std::optional<int> status = ParseOptions(argc, argv, options)) {
+        return *status;
+    }
+    return Serve(options);
 }

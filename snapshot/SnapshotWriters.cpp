@@ -43,10 +43,8 @@ std::string ByLetter(std::string_view value, std::initializer_list<TextOfLetter>
 }
 
 std::string CommsModeText(std::string_view value) {
-    return ByLetter(
-        value,
-        {{LetterOf(CommsMode::LocalLockout), "LLO"}, {LetterOf(CommsMode::RemoteLockout), "RLO"}},
-        "REM");
+    return ByLetter(value, {{LetterOf(CommsMode::LLO), "LLO"}, {LetterOf(CommsMode::RLO), "RLO"}},
+                    "REM");
 }
 
 std::string Unchanged(const std::string& value) {

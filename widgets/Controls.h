@@ -2,7 +2,7 @@
 
 // Small helpers for the windows' labels, lamps and captions.
 
-#include "link/SSPA_Public.h"
+#include "link/StatusColours.h"
 
 #include <QColor>
 #include <QString>

@@ -22,10 +22,6 @@ void OptionButton::SetSelectedByCodeOnly(bool on) {
     selectedByCodeOnly_ = on;
 }
 
-bool OptionButton::SelectedByCodeOnly() const {
-    return selectedByCodeOnly_;
-}
-
 bool OptionButton::event(QEvent* event) {
     // Qt's own access key focuses through animateClick(), with no reason the rules accept.
     if (event->type() == QEvent::Shortcut && isEnabled() && focusPolicy() != Qt::NoFocus) {

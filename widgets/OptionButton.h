@@ -18,7 +18,6 @@ public:
     // button whose GotFocus handler shows the device's echo needs it: Qt focuses on the press and
     // selects on the release, which would overwrite the echo. Off by default.
     void SetSelectedByCodeOnly(bool on);
-    bool SelectedByCodeOnly() const;
 
 signals:
     // The operator gave the focus: a mouse press, Tab or Backtab, an access key (the button's own,

@@ -4,7 +4,7 @@
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
 #include "sim/Simulator.h"
-#include "tests/e2e/LinkedPort.h"
+#include "support/LinkedPort.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
         SSPA_Public::ResetSharedState();
         std::string error;
         ASSERT_TRUE(simulator.Start(&error)) << error;
-        line = std::make_unique<e2e::LinkedPort>(simulator.PortPath());
+        line = std::make_unique<support::LinkedPort>(simulator.PortPath());
         ASSERT_TRUE(line->Open(&error)) << error;
     }
     void TearDown() override {
@@ -59,7 +59,7 @@ protected:
     }
 
     sim::Simulator simulator;
-    std::unique_ptr<e2e::LinkedPort> line;
+    std::unique_ptr<support::LinkedPort> line;
     std::string reply;
 };
 

@@ -6,8 +6,8 @@
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
+#include "support/ProcessUsage.h"
 #include "tests/platform/Pty.h"
-#include "tests/support/ProcessUsage.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SpinButton.h"
 
@@ -70,13 +70,13 @@ TEST_F(HostileInputTest, ABabblingDeviceCannotFillTheMemoryWhileTheFailureBoxIsO
     int held = -1;
     bool portOpen = false;
     whileBoxIsOpen = [&] {
-        const long long residentBefore = test::ResidentBytes();
-        const double cpuBefore = test::CpuSeconds(test::CpuOf::Thread);
+        const long long residentBefore = support::ResidentBytes();
+        const double cpuBefore = support::CpuSeconds(support::CpuOf::Thread);
         QEventLoop box;
         QTimer::singleShot(kBoxOpenMs, &box, &QEventLoop::quit);
         box.exec();
-        mainThreadCpu = test::CpuSeconds(test::CpuOf::Thread) - cpuBefore;
-        residentGrowth = test::ResidentBytes() - residentBefore;
+        mainThreadCpu = support::CpuSeconds(support::CpuOf::Thread) - cpuBefore;
+        residentGrowth = support::ResidentBytes() - residentBefore;
         portOpen = frm.comConnect().PortOpen();
         held = frm.comConnect().InBufferCount();
     };

@@ -3,8 +3,8 @@
 
 #include "link/SSPA_Public.h"
 #include "platform/Logging.h"
-#include "tests/e2e/LinkedPort.h"
-#include "tests/support/ProcessUsage.h"
+#include "support/LinkedPort.h"
+#include "support/ProcessUsage.h"
 
 #include <QDir>
 #include <QProcess>
@@ -91,7 +91,7 @@ TEST(SimProcessTest, PollingSurvivesTheSimulatorsDeathAndRecoversWhenItComesBack
     auto simulator = std::make_unique<QProcess>();
     ASSERT_TRUE(StartSimulator(*simulator, linkPath));
 
-    e2e::LinkedPort line(linkPath.toStdString());
+    support::LinkedPort line(linkPath.toStdString());
     std::string error;
     ASSERT_TRUE(line.Open(&error)) << error;
     PortMessages messages;
@@ -124,14 +124,14 @@ TEST(SimProcessTest, PollingSurvivesTheSimulatorsDeathAndRecoversWhenItComesBack
     EXPECT_TRUE(LinkFailed);
 
     // Failing, the poll sleeps through its waits: a spinning one would use a whole core.
-    const double cpuBefore = test::CpuSeconds();
+    const double cpuBefore = support::CpuSeconds();
     const auto wallBefore = Clock::now();
     for (int i = 0; i < 8; ++i) {
         EXPECT_FALSE(Poll());
         EXPECT_TRUE(LinkFailed);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-    const double cpu = test::CpuSeconds() - cpuBefore;
+    const double cpu = support::CpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of CPU in " << wall << " s";
     ASSERT_EQ(PortMessages::Warnings().size(), 1u);
     EXPECT_NE(PortMessages::Warnings()[0].find("failed"), std::string::npos)

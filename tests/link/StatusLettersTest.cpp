@@ -26,12 +26,12 @@ TEST(StatusLetters, EachGroupIsReadByItsFirstLetterPresent) {
     const auto standby = OperatingStateCode::Standby;
     const auto maintenance = OperatingStateCode::Maintenance;
     const Case cases[] = {
-        {"", Remote, {}, {}, false, false, {}, {}, {}, {}},
+        {"", REM, {}, {}, false, false, {}, {}, {}, {}},
         // an SSPA's beeper "A" is the controller's automatic mode
-        {"OTCAR", Remote, online, RFUserSetting::On, false, false, TempCompMode::On,
-         BeeperSetting::On, EEPROMStorage::On, ControllerMode::Automatic},
+        {"OTCAR", REM, online, RFUserSetting::On, false, false, TempCompMode::On, BeeperSetting::On,
+         EEPROMStorage::On, ControllerMode::Automatic},
         {"SXDUQF",
-         Remote,
+         REM,
          standby,
          RFUserSetting::Muted,
          true,
@@ -41,7 +41,7 @@ TEST(StatusLetters, EachGroupIsReadByItsFirstLetterPresent) {
          EEPROMStorage::Off,
          {}},
         {"MTH",
-         Remote,
+         REM,
          maintenance,
          RFUserSetting::On,
          false,
@@ -51,7 +51,7 @@ TEST(StatusLetters, EachGroupIsReadByItsFirstLetterPresent) {
          {},
          ControllerMode::Manual},
         {"ZMTLA",
-         RemoteLockout,
+         RLO,
          maintenance,
          RFUserSetting::On,
          false,
@@ -60,17 +60,17 @@ TEST(StatusLetters, EachGroupIsReadByItsFirstLetterPresent) {
          BeeperSetting::On,
          {},
          ControllerMode::Automatic},
-        {"LHUC", Remote, {}, {}, false, false, TempCompMode::On, {}, {}, {}}, // C before U, H, L
-        {"MSO", Remote, online, {}, false, false, {}, {}, {}, ControllerMode::Manual},
-        {"XTBD", Remote, {}, RFUserSetting::On, true, true, {}, {}, {}, {}}, // T before X
-        {"QA", Remote, {}, {}, false, false, {}, BeeperSetting::On, {}, ControllerMode::Automatic},
-        {"FR", Remote, {}, {}, false, false, {}, {}, EEPROMStorage::On, {}},
-        {"Y", LocalLockout, {}, {}, false, false, {}, {}, {}, {}},
-        {"Z", RemoteLockout, {}, {}, false, false, {}, {}, {}, {}},
-        {"ZY", LocalLockout, {}, {}, false, false, {}, {}, {}, {}},
-        {"MZ", RemoteLockout, maintenance, {}, false, false, {}, {}, {}, ControllerMode::Manual},
+        {"LHUC", REM, {}, {}, false, false, TempCompMode::On, {}, {}, {}}, // C before U, H, L
+        {"MSO", REM, online, {}, false, false, {}, {}, {}, ControllerMode::Manual},
+        {"XTBD", REM, {}, RFUserSetting::On, true, true, {}, {}, {}, {}}, // T before X
+        {"QA", REM, {}, {}, false, false, {}, BeeperSetting::On, {}, ControllerMode::Automatic},
+        {"FR", REM, {}, {}, false, false, {}, {}, EEPROMStorage::On, {}},
+        {"Y", LLO, {}, {}, false, false, {}, {}, {}, {}},
+        {"Z", RLO, {}, {}, false, false, {}, {}, {}, {}},
+        {"ZY", LLO, {}, {}, false, false, {}, {}, {}, {}},
+        {"MZ", RLO, maintenance, {}, false, false, {}, {}, {}, ControllerMode::Manual},
         {"MA",
-         Remote,
+         REM,
          maintenance,
          {},
          false,
@@ -79,9 +79,9 @@ TEST(StatusLetters, EachGroupIsReadByItsFirstLetterPresent) {
          BeeperSetting::On,
          {},
          ControllerMode::Automatic},
-        {"otcaryzmxdb", Remote, {}, {}, false, false, {}, {}, {}, {}},
-        {"otca", Remote, {}, {}, false, false, {}, {}, {}, {}},
-        {"yzam", Remote, {}, {}, false, false, {}, {}, {}, {}},
+        {"otcaryzmxdb", REM, {}, {}, false, false, {}, {}, {}, {}},
+        {"otca", REM, {}, {}, false, false, {}, {}, {}, {}},
+        {"yzam", REM, {}, {}, false, false, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CommsModeOf(c.letters), c.comms) << c.letters;

@@ -4,7 +4,7 @@
 
 #include "link/SSPA_Public.h"
 #include "platform/FakeCounter.h"
-#include "tests/support/ProcessUsage.h"
+#include "support/ProcessUsage.h"
 
 using namespace SSPA_Public;
 
@@ -101,11 +101,11 @@ TEST_F(WaitTest, WaitSecondsOnVirtualTimeReturnsAtTheDeadline) {
 }
 
 TEST_F(WaitTest, WaitsDoNotBurnACore) {
-    const double cpuBefore = test::CpuSeconds();
+    const double cpuBefore = support::CpuSeconds();
     SpinWait(0.2);
     WaitSeconds(0.2);
     // a spinning wait would use about 0.4 s of processor time
-    EXPECT_LT(test::CpuSeconds() - cpuBefore, 0.15);
+    EXPECT_LT(support::CpuSeconds() - cpuBefore, 0.15);
 }
 
 TEST_F(WaitTest, AWaitInsideAnEventOfAWaitLetsBothFinish) {

@@ -5,8 +5,8 @@
 #include "platform/FakeSettingsStore.h"
 #include "platform/Logging.h"
 #include "platform/SerialPort.h"
+#include "support/ProcessUsage.h"
 #include "tests/platform/Pty.h"
-#include "tests/support/ProcessUsage.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -330,7 +330,7 @@ TEST_P(FarEndClosedTest, ClosesThePortOnceAndReportsItOnceWithoutSpinning) {
     WarningCatcher warnings;
     pty.Close();
 
-    const double cpuBefore = test::CpuSeconds();
+    const double cpuBefore = support::CpuSeconds();
     if (GetParam() == Idle::InWaitForInput) {
         const auto end = Clock::now() + 1s;
         while (Clock::now() < end) {
@@ -341,7 +341,7 @@ TEST_P(FarEndClosedTest, ClosesThePortOnceAndReportsItOnceWithoutSpinning) {
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const double cpuUsed = test::CpuSeconds() - cpuBefore;
+    const double cpuUsed = support::CpuSeconds() - cpuBefore;
     // Qt 6.4 raises read errors in a tight loop here, a whole core's worth.
     EXPECT_LT(cpuUsed, 0.25);
 

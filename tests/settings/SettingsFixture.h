@@ -9,7 +9,7 @@
 #include "link/SSPA_Public.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
-#include "tests/e2e/LinkedPort.h"
+#include "support/LinkedPort.h"
 #include "tests/support/Steps.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
@@ -117,7 +117,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(sim->Start(&error)) << error;
-        link = std::make_unique<e2e::LinkedPort>(sim->PortPath());
+        link = std::make_unique<support::LinkedPort>(sim->PortPath());
         // a pseudo-terminal ignores the rate; a fast one only shortens the transmit waits
         ASSERT_TRUE(link->Port().SetSettings("115200,n,8,1"));
         ASSERT_TRUE(link->Open(&error)) << error;
@@ -261,7 +261,7 @@ protected:
     }
 
     std::unique_ptr<sim::Simulator> sim;
-    std::unique_ptr<e2e::LinkedPort> link;
+    std::unique_ptr<support::LinkedPort> link;
     std::unique_ptr<QWidget> owner;
     QLabel* readout = nullptr;
     widgets::SpinButton* connectAddress = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -143,6 +144,38 @@ TEST(ControlTest, ShowHelpLogAndQuit) {
     EXPECT_EQ(RunControlLine(simulator, "log off").LogFrames, std::optional<bool>(false));
     EXPECT_EQ(RunControlLine(simulator, "log on").LogFrames, std::optional<bool>(true));
     EXPECT_TRUE(RunControlLine(simulator, "quit\r").Quit);
+}
+
+// The help lists every control line in the order of the table, each description in one column.
+TEST(ControlTest, TheHelpListsEveryControlLine) {
+    const std::string help = ControlHelp();
+    std::vector<std::string> lines;
+    for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = help.find('\n', start);
+        lines.push_back(help.substr(start, end - start));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Control lines (one per line on standard input):");
+    constexpr size_t kColumn = 23;
+    std::vector<std::string> verbs;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.compare(0, kColumn, std::string(kColumn, ' ')) == 0) {
+            continue; // a description's later line
+        }
+        ASSERT_EQ(line.rfind("  ", 0), 0u) << line;
+        ASSERT_GT(line.size(), kColumn) << line;
+        EXPECT_EQ(line[kColumn - 1], ' ') << line;
+        EXPECT_NE(line[kColumn], ' ') << line;
+        verbs.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    EXPECT_EQ(verbs, (std::vector<std::string>{"alarm",  "clear", "latch",  "alarms", "status",
+                                               "comms",  "cause", "set",    "point",  "refuse",
+                                               "accept", "reply", "ignore", "answer", "fault",
+                                               "delay",  "show",  "log",    "help",   "quit"}));
+    Simulator simulator;
+    EXPECT_EQ(RunControlLine(simulator, "help").Message, help);
+    EXPECT_TRUE(RunControlLine(simulator, "exit").Quit); // listed as quit
 }
 
 } // namespace

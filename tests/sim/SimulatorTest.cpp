@@ -1,8 +1,8 @@
 #include "sim/Simulator.h"
 
 #include "link/Frame.h"
+#include "support/ProcessUsage.h"
 #include "tests/sim/SimTestSupport.h"
-#include "tests/support/ProcessUsage.h"
 
 #include <gtest/gtest.h>
 
@@ -220,9 +220,9 @@ TEST_F(SimulatorTest, WaitForCommandsTellsWhetherTheFramesCame) {
 TEST_F(SimulatorTest, IdleServingSleepsEvenAfterTheProgramHasClosedThePort) {
     EXPECT_EQ(Ask("CT?"), kTypeReply);
     client.reset(); // a closed slave is where a careless reader spins on hang-ups
-    const double before = test::CpuSeconds();
+    const double before = support::CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(test::CpuSeconds() - before, 0.15); // a spinning thread would use all 0.3 s
+    EXPECT_LT(support::CpuSeconds() - before, 0.15); // a spinning thread would use all 0.3 s
 
     client = std::make_unique<PtyClient>(simulator.PortPath());
     EXPECT_EQ(Ask("CT?"), kTypeReply);

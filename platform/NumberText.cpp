@@ -1,4 +1,6 @@
-#include "widgets/NumberText.h"
+#include "platform/NumberText.h"
+
+#include "platform/StoredValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +8,12 @@
 #include <cstdlib>
 #include <limits>
 
+namespace platform {
+
 std::optional<double> ParseTypedNumber(const QString& text) {
     QString withPoint = text;
     withPoint.replace(u',', u'.');
-    return platform::ParseStoredNumber(withPoint);
+    return ParseStoredNumber(withPoint);
 }
 
 QString FormatTenths(int tenths, const QString& point) {
@@ -60,3 +64,5 @@ std::optional<int> TypedTenths(const QString& text) {
     }
     return int(value);
 }
+
+} // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's side of a simulated line, shared by the end-to-end tests and the benchmark:
+// The program's side of a simulated line, shared by the end-to-end tests and the benchmarks:
 // the real Qt serial port, found as port 1 through a private settings store, opened and
 // attached to the device link.
 
@@ -8,13 +8,12 @@
 #include "platform/FakeSettingsStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
-#include "tests/support/ProcessUsage.h"
 
 #include <QString>
 #include <memory>
 #include <string>
 
-namespace e2e {
+namespace support {
 
 class LinkedPort {
 public:
@@ -44,4 +43,4 @@ private:
     std::unique_ptr<platform::SerialPort> port_ = platform::CreateSerialPort();
 };
 
-} // namespace e2e
+} // namespace support

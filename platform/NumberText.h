@@ -1,16 +1,13 @@
 #pragma once
 
 // Numbers the operator types, read the same way in every locale, and tenths as the boxes show
-// them. The readers of stored numbers live beside the settings store.
-
-#include "platform/StoredValues.h"
+// them. The readers of stored numbers are in StoredValues.h.
 
 #include <QChar>
 #include <QString>
 #include <optional>
 
-using platform::ParseStoredBoolean;
-using platform::ParseStoredNumber;
+namespace platform {
 
 // A typed decimal number: blanks around it, an optional sign, digits, and "." or "," as the
 // point whatever the locale (a locale reading "-1,5" as -15 would send -15 dB).
@@ -26,3 +23,5 @@ QString FormatTenths(int tenths, const QString& point);
 // text is not a number or the tenths lie outside the 16-bit signed range ("5000" in a box of
 // tenths).
 std::optional<int> TypedTenths(const QString& text);
+
+} // namespace platform

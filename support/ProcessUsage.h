@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace test {
+namespace support {
 
 enum class CpuOf { Process, Thread };
 
@@ -41,4 +41,4 @@ inline double PeakResidentMiB() {
     return double(usage.ru_maxrss) / 1024;
 }
 
-} // namespace test
+} // namespace support

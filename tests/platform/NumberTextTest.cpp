@@ -1,6 +1,6 @@
 // Numbers the operator types and tenths as the boxes show them, in any locale.
 
-#include "widgets/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <QLocale>
 #include <functional>
@@ -9,6 +9,10 @@
 #include <string>
 
 namespace {
+
+using platform::FormatTenths;
+using platform::ParseTypedNumber;
+using platform::TypedTenths;
 
 // Runs check with the C locale and with one whose decimal point is ",", given the locale's name.
 void InEachLocale(const std::function<void(const std::string&)>& check) {
