@@ -389,6 +389,20 @@ bool Simulator::TakeFault(Fault fault) {
 }
 
 void Simulator::ProcessFrame(const std::string& raw) {
+    std::chrono::milliseconds delay{0};
+    Clock::time_point due = Clock::now();
+    const ReceivedFrame entry = Answer(raw, &delay);
+    if (!entry.Reply.empty()) {
+        // Replies leave in the order their frames came, a slow one holding up the rest.
+        due += delay;
+        if (!pending_.empty()) {
+            due = std::max(due, pending_.back().due);
+        }
+        pending_.push_back({due, entry.Reply});
+    }
+}
+
+ReceivedFrame Simulator::Answer(const std::string& raw, std::chrono::milliseconds* delay) {
     ReceivedFrame entry{raw, {}, false, {}};
     bool checkOk = false;
     if (raw.size() >= 4) {
@@ -396,7 +410,7 @@ void Simulator::ProcessFrame(const std::string& raw) {
         checkOk = SSPA_Public::ChecksumChar(std::string_view(raw).substr(1, raw.size() - 3)) ==
                   raw[raw.size() - 2];
     }
-    Clock::time_point due = Clock::now();
+    std::chrono::milliseconds takes{0};
     TrafficHandler traffic;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -429,7 +443,7 @@ void Simulator::ProcessFrame(const std::string& raw) {
                 entry.Reply = kGarbage + entry.Reply;
             }
             if (has(Fault::SlowReply)) {
-                due += slowDelay_;
+                takes = slowDelay_;
             }
         }
         for (DeviceModel& other : others_) {
@@ -452,13 +466,10 @@ void Simulator::ProcessFrame(const std::string& raw) {
             traffic(false, entry.Reply, entry);
         }
     }
-    if (!entry.Reply.empty()) {
-        // Replies leave in the order their frames came, a slow one holding up the rest.
-        if (!pending_.empty()) {
-            due = std::max(due, pending_.back().due);
-        }
-        pending_.push_back({due, entry.Reply});
+    if (delay) {
+        *delay = takes;
     }
+    return entry;
 }
 
 void Simulator::FlushDue() {

@@ -81,6 +81,11 @@ public:
         return std::forward<F>(f)(others_.at(static_cast<std::size_t>(index)));
     }
 
+    // The device's answer to one whole frame ("{" to "}"), logged, hit by the faults and seen
+    // by the traffic handler as a frame from the port is, for a line that carries frames without
+    // a port (a scripted one); *delay is how long the answer takes to go out. Needs no Start.
+    ReceivedFrame Answer(const std::string& raw, std::chrono::milliseconds* delay = nullptr);
+
     // Every frame received, in order, accepted or not.
     std::vector<ReceivedFrame> ReceivedCommands() const;
     // The command texts of the accepted frames only.
