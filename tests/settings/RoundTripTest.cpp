@@ -1,6 +1,6 @@
-// End to end: settings and table points changed in the window are held by the device, and the
-// window shows them again when it is closed and opened anew, from the device and not from what
-// it kept of the last opening.
+// End to end over a pseudo-terminal and the real serial adapter: settings and table points
+// changed in the window are held by the device, and the window shows them again when it is
+// closed and opened anew, from the device and not from what it kept of the last opening.
 
 #include "SettingsFixture.h"
 
@@ -14,6 +14,8 @@ namespace {
 
 class RoundTrip : public SettingsTest {
 protected:
+    RoundTrip() : SettingsTest(Line::PseudoTerminal) {}
+
     // Changes the device from the window, closes it, checks the device, forgets the window's
     // tables and opens it again.
     void Run(const std::function<void()>& change,

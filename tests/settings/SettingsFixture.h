@@ -1,16 +1,20 @@
 #pragma once
 
-// The settings window on the offscreen platform, talking to the simulator over a pseudo-terminal
-// through the real serial adapter, with the shared device state as the main console leaves it
-// after connecting. Launch() shows the window modally, so a test hands its actions to Open() as
-// steps: each runs inside the window's event loop once its condition holds.
+// The settings window on the offscreen platform with the shared device state as the main console
+// leaves it after connecting, talking to the simulated device on the scripted port in virtual
+// time (whole loads in no real time), or over a pseudo-terminal through the real serial adapter
+// for the end-to-end runs. Launch() shows the window modally, so a test hands its actions to
+// Open() as steps: each runs inside the window's event loop once its condition holds.
 
 #include "link/Identification.h"
 #include "link/SSPA_Public.h"
+#include "platform/FakeCounter.h"
+#include "platform/FakeSerialPort.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
 #include "support/LinkedPort.h"
 #include "tests/support/Steps.h"
+#include "tests/support/VirtualLoopTime.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -25,6 +29,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,6 +67,35 @@ inline sim::DeviceIdentity Sspa(const char* type, const char* firmware, const ch
     return identity;
 }
 
+// The line to the simulated device on the scripted port in virtual time: every frame the link
+// writes is answered by the simulator as from its pseudo-terminal, logged and hit by its faults,
+// but at once; the transmit, reply and event-loop waits cost no real time.
+class ScriptedLine {
+public:
+    explicit ScriptedLine(sim::Simulator& device) {
+        port_.SetPortOpen(true);
+        SSPA_Public::AttachPort(&port_);
+        port_.SetResponder([this, &device](const std::string& written) {
+            std::chrono::milliseconds delay{0};
+            const std::string reply = device.Answer(written, &delay).Reply;
+            if (delay.count() > 0) {
+                port_.DeliverAfter(reply, std::chrono::duration<double>(delay).count());
+                return std::string();
+            }
+            return reply;
+        });
+    }
+    ~ScriptedLine() { SSPA_Public::AttachPort(nullptr); }
+    ScriptedLine(const ScriptedLine&) = delete;
+    ScriptedLine& operator=(const ScriptedLine&) = delete;
+
+private:
+    platform::FakeCounter counter_{1'000'000'000, 1'000};
+    platform::ScopedTestCounter installed_{counter_};
+    platform::FakeSerialPort port_{counter_};
+    test::VirtualLoopTime loopTime_{counter_};
+};
+
 // "RT01?" ... : the queries of a run of table points, numbered from first to last.
 inline Commands Points(const std::string& family, int first, int last) {
     Commands commands;
@@ -83,6 +117,10 @@ using test::Step;
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // How the window reaches the device; an end-to-end fixture sets PseudoTerminal.
+    enum class Line { Scripted, PseudoTerminal };
+    explicit SettingsTest(Line line = Line::Scripted) : line_(line) {}
+
     void SetUp() override {
         SSPA_Public::ResetSharedState();
         messages.clear();
@@ -98,6 +136,7 @@ protected:
         frm.reset();
         owner.reset();
         link.reset();
+        scripted.reset();
         if (sim) {
             sim->Stop();
         }
@@ -115,12 +154,16 @@ protected:
         if (change) {
             sim->WithDevice([&](sim::DeviceModel& d) { change(d); });
         }
-        std::string error;
-        ASSERT_TRUE(sim->Start(&error)) << error;
-        link = std::make_unique<support::LinkedPort>(sim->PortPath());
-        // a pseudo-terminal ignores the rate; a fast one only shortens the transmit waits
-        ASSERT_TRUE(link->Port().SetSettings("115200,n,8,1"));
-        ASSERT_TRUE(link->Open(&error)) << error;
+        if (line_ == Line::Scripted) {
+            scripted = std::make_unique<ScriptedLine>(*sim);
+        } else {
+            std::string error;
+            ASSERT_TRUE(sim->Start(&error)) << error;
+            link = std::make_unique<support::LinkedPort>(sim->PortPath());
+            // a pseudo-terminal ignores the rate; a fast one only shortens the transmit waits
+            ASSERT_TRUE(link->Port().SetSettings("115200,n,8,1"));
+            ASSERT_TRUE(link->Open(&error)) << error;
+        }
         const Kind kind = KindOf(identity);
         SSPA_Public::DeviceType = kind.type;
         SSPA_Public::FirmwareClass = kind.firmwareClass;
@@ -173,13 +216,15 @@ protected:
     // close set, the window is closed after the last step. A step waiting longer than timeoutMs
     // fails the test.
     void Open(std::vector<Step> steps, bool close = true, int timeoutMs = 30000) {
+        // in virtual time the steps are checked at each virtual millisecond
         stepsRun = test::RunSteps(
             steps, timeoutMs, [this] { frm->Launch(); },
             [this, close] {
                 if (close && frm->IsOpen() && frm->isModal()) {
                     frm->CloseWindow();
                 }
-            });
+            },
+            line_ == Line::Scripted ? 0 : 5);
     }
 
     Commands Sent() const { return sim->ReceivedCommandTexts(); }
@@ -261,6 +306,7 @@ protected:
     }
 
     std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<ScriptedLine> scripted;
     std::unique_ptr<support::LinkedPort> link;
     std::unique_ptr<QWidget> owner;
     QLabel* readout = nullptr;
@@ -269,6 +315,9 @@ protected:
     std::vector<Message> messages;
     int loadsEnded = 0;
     size_t stepsRun = 0;
+
+private:
+    Line line_;
 };
 
 } // namespace settingstest

@@ -26,15 +26,16 @@ inline Step WaitFor(std::string what, std::function<bool()> until) {
 }
 
 // Runs start (which returns when the loop under test has ended) with the steps driven every
-// 5 ms; once every step has run, afterLast runs on each tick until start returns. A step that
-// waits longer than timeoutMs fails the test and ends the steps. Returns how many steps ran.
+// intervalMs (0: at every pass of the event loop, as virtual time needs); once every step has
+// run, afterLast runs on each tick until start returns. A step that waits longer than timeoutMs
+// of real time fails the test and ends the steps. Returns how many steps ran.
 inline size_t RunSteps(std::vector<Step>& steps, int timeoutMs, const std::function<void()>& start,
-                       const std::function<void()>& afterLast) {
+                       const std::function<void()>& afterLast, int intervalMs = 5) {
     size_t index = 0;
     QElapsedTimer clock;
     clock.start();
     QTimer driver;
-    driver.setInterval(5);
+    driver.setInterval(intervalMs);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         while (index < steps.size() && steps[index].until()) {
             const auto then = steps[index].then;
