@@ -13,8 +13,6 @@ using namespace SSPA_Public;
 
 namespace {
 
-const sim::DeviceIdentity kNewest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
-
 // The controls whose Enabled the lock sets, by group, as names.
 struct Group {
     const char* name;
@@ -152,16 +150,16 @@ TEST_P(EditLock, EnablesOnlyWhatIsReadAndAllowed) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, EditLock,
     ::testing::Values(
-        LockCase{"Newest", kNewest, false, [](const char*) { return true; }},
-        LockCase{"RemoteLockout", kNewest, true, [](const char*) { return false; }},
+        LockCase{"Newest", devices::kNewest, false, [](const char*) { return true; }},
+        LockCase{"RemoteLockout", devices::kNewest, true, [](const char*) { return false; }},
         // no fan control asked
-        LockCase{"Firmware6", Sspa("120W C-BAND", "7734M-02 V6.0", "Tesk-2"), false,
+        LockCase{"Firmware6", devices::kFirmware6, false,
                  [](const char* g) { return !Is(g, {"fan"}); }},
         // older firmware: shutdown, alarm style, auxiliary sense, the maintenance mode and the
         // system points' temperatures stay disabled; neither the RF level points nor the PIN
         // diode table is read; the beeper is enabled though hidden
         LockCase{"OlderFirmware",
-                 Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+                 devices::kOlder,
                  false,
                  [](const char* g) {
                      return !Is(g, {"shutdown", "alarm style", "auxiliary sense", "maintenance",
@@ -174,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Lock and load meet both ways: an unlock enables what has been read, and a group read later
 // comes up enabled.
 TEST_F(SettingsTest, UnlockingDuringTheLoad) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     Open({Received("RT01?"),
           Do("unlock",
              [&] {
@@ -204,7 +202,7 @@ TEST_F(SettingsTest, TabsShowOnePageAndTheLockButtonOnlyBesideTheLockedPages) {
         SCOPED_TRACE(controller ? "controller" : "SSPA");
         TearDown();
         SetUp();
-        StartDevice(controller ? sim::DeviceIdentity::Controller() : kNewest);
+        StartDevice(controller ? devices::kController : devices::kNewest);
         Open({LoadEnded(), Do("tabs", [&] {
                   frmSettings& w = *frm;
                   QFrame* pages[] = {w.fraStandard, w.fraAdvanced, w.fraFactory};
@@ -253,7 +251,7 @@ TEST_F(SettingsTest, TabsShowOnePageAndTheLockButtonOnlyBesideTheLockedPages) {
 // opening, the load, page changes, the lock, a message box or the watchdog's re-show. Only the
 // operator's own click does.
 TEST_F(SettingsTest, NothingButTheOperatorGivesAnOptionTheFocus) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     int gotFocus = 0;
     QObject::connect(frm.get(), &frmSettings::ControlsBuilt, [&] {
         for (widgets::OptionButton* b : frm->findChildren<widgets::OptionButton*>()) {
@@ -342,7 +340,7 @@ TEST_F(SettingsTest, NothingButTheOperatorGivesAnOptionTheFocus) {
 // Tab into a group lands on its selected button: each group's tab stop is on the button the
 // load selected.
 TEST_F(SettingsTest, EachGroupsTabStopIsOnItsSelection) {
-    StartDevice(kNewest, [](sim::DeviceModel& d) {
+    StartDevice(devices::kNewest, [](sim::DeviceModel& d) {
         d.State().AmpShutdown = false;
         d.State().TempComp = 'L';
         d.State().OperatingState = 'S';

@@ -14,8 +14,6 @@ using widgets::EntryBox;
 
 namespace {
 
-// Platform 4 with a C-band type: all three thresholds.
-const sim::DeviceIdentity kReflected = Sspa("60W C-BAND", "7734M-02 V6.10", "Vorlix-4");
 using Device = std::function<void(sim::DeviceModel&)>;
 
 EntryBox* Box(frmSettings& w, const char* name) {
@@ -24,32 +22,15 @@ EntryBox* Box(frmSettings& w, const char* name) {
     return box;
 }
 
-class Entry : public SettingsTest {
-protected:
-    // Runs the check in one opening once the load has ended and the window is unlocked.
-    void RunInWindow(const std::function<void()>& check) {
-        bool done = false;
-        Open({LoadEnded(),
-              WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
-              Do("unlock", [&] { Unlock(); }),
-              Do("cases",
-                 [&] {
-                     check();
-                     done = true;
-                 }),
-              WaitFor("the cases", [&] { return done; })});
-        EXPECT_EQ(stepsRun, 5u);
-        EXPECT_TRUE(messages.empty());
-    }
-};
+class Entry : public SettingsTest {};
 
 } // namespace
 
 // Each box takes its own characters and Backspace, "d" as "D" where "D" is taken, and no more
 // than its length; typing alone sends nothing.
 TEST_F(Entry, EachBoxTakesOnlyItsOwnCharacters) {
-    StartDevice(kReflected);
-    RunInWindow([&] {
+    StartDevice(devices::kReflected); // all three thresholds
+    InLoadedWindow([&] {
         const struct {
             const char* box;
             const char* typed;
@@ -80,11 +61,11 @@ TEST_F(Entry, EachBoxTakesOnlyItsOwnCharacters) {
 // Enter in a threshold or address box: the value, limited to the range, goes to the device and
 // the box shows what the device echoed; a text that is no number only shows the box again.
 TEST_F(Entry, EnterSendsTheLimitedValueAndShowsTheEcho) {
-    StartDevice(kReflected);
+    StartDevice(devices::kReflected); // all three thresholds
     const auto echo = [](const char* command, const char* reply) -> Device {
         return [command, reply](sim::DeviceModel& d) { d.OverrideReply(command, reply); };
     };
-    RunInWindow([&] {
+    InLoadedWindow([&] {
         const struct {
             const char* what;
             const char* box;
@@ -168,8 +149,8 @@ TEST_F(Entry, EnterSendsTheLimitedValueAndShowsTheEcho) {
 // The arrow keys step a threshold or the address within its range and send it; only a step
 // sends. The tables' value boxes take no step.
 TEST_F(Entry, ArrowKeysStepAndSend) {
-    StartDevice(kReflected);
-    RunInWindow([&] {
+    StartDevice(devices::kReflected); // all three thresholds
+    InLoadedWindow([&] {
         const struct {
             const char* what;
             const char* box;
@@ -210,8 +191,8 @@ TEST_F(Entry, ArrowKeysStepAndSend) {
 // A threshold or address spin button shows each step at once and sends when the mouse is
 // released over it, whatever the button and whether or not the value changed.
 TEST_F(Entry, ASpinButtonSendsWhenTheMouseIsReleased) {
-    StartDevice(kReflected);
-    RunInWindow([&] {
+    StartDevice(devices::kReflected); // all three thresholds
+    InLoadedWindow([&] {
         widgets::SpinButton* spin = frm->updwnRFMax;
         ShowPageOf(spin);
         const QPoint up(spin->width() / 2, spin->height() / 4);
@@ -231,8 +212,8 @@ TEST_F(Entry, ASpinButtonSendsWhenTheMouseIsReleased) {
 
 // Esc and leaving a box drop what was typed and show the value held; nothing is sent.
 TEST_F(Entry, EscAndLeavingABoxShowItAgain) {
-    StartDevice(kReflected);
-    RunInWindow([&] {
+    StartDevice(devices::kReflected); // all three thresholds
+    InLoadedWindow([&] {
         const size_t mark = Mark();
         for (const char* name : {"txtRFMin", "txtSSPAAddress", "txtRFVolts", "txtPiNDAC",
                                  "txtRFTCComp", "txtRFTCTemp", "txtTCComp", "txtTCTemp"}) {
@@ -252,9 +233,9 @@ TEST_F(Entry, EscAndLeavingABoxShowItAgain) {
 
 // "." and "," are both the decimal point whatever the locale; boxes show the locale's own.
 TEST_F(Entry, EitherDecimalPointInEveryLocale) {
-    StartDevice(kReflected);
+    StartDevice(devices::kReflected); // all three thresholds
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    RunInWindow([&] {
+    InLoadedWindow([&] {
         const struct {
             const char* box;
             const char* typed;

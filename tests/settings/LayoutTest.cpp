@@ -152,7 +152,7 @@ void CheckFonts(frmSettings& w, double entryPoints) {
 } // namespace
 
 TEST_F(SettingsTest, LayoutFollowsItsTablesAndEveryTextIsReadable) {
-    StartDevice(Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"), [](sim::DeviceModel& d) {
+    StartDevice(devices::kNewest, [](sim::DeviceModel& d) {
         d.State().T1 = 99.5;
         d.State().RFLevelTable[0] = {255, 12.25, true};
     });
@@ -200,7 +200,7 @@ TEST_F(SettingsTest, LayoutFollowsItsTablesAndEveryTextIsReadable) {
 // 642 x 483 at (119, 78), on which the window lays itself out.
 TEST_F(SettingsTest, UnderAWindowManagerTakesTheMainWindowsOuterRectangle) {
     test::FakeFrames frames;
-    StartDevice(Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"));
+    StartDevice(devices::kNewest);
     owner->show();
     frames.Frame(*owner, QMargins(4, 24, 4, 4));
     ASSERT_EQ(widgets::OuterRect(*owner), QRect(116, 56, 648, 508));
@@ -220,7 +220,7 @@ TEST_F(SettingsTest, UnderAWindowManagerTakesTheMainWindowsOuterRectangle) {
 }
 
 TEST_F(SettingsTest, WithoutTheMainWindowsReadoutTheBoxesTakeTheFittedSize) {
-    StartDevice(sim::DeviceIdentity::Controller());
+    StartDevice(devices::kController);
     frm.reset();
     owner = std::make_unique<QWidget>();
     owner->setGeometry(0, 0, 800, 600);
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, WithoutTheMainWindowsReadoutTheBoxesTakeTheFittedSize) {
 }
 
 TEST_F(SettingsTest, NoSizeBreaksTheLayout) {
-    StartDevice(sim::DeviceIdentity::Controller());
+    StartDevice(devices::kController);
     Open({Do("sizes", [&] {
         for (const QSize size : {QSize(1, 1), QSize(40, 30), QSize(160, 120), QSize(3000, 2200)}) {
             frm->setFixedSize(size);
@@ -311,11 +311,10 @@ TEST_P(EveryText, FitsItsControlAtEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, EveryText,
-    ::testing::Values(
-        TextsCase{"Newest", Sspa("240W C-BAND", "7734M-02 V6.10", "Tesk-2"), false},
-        TextsCase{"Reflected", Sspa("60W C-BAND", "7734M-02 V6.0", "Vorlix-4"), false},
-        TextsCase{"Older", Sspa("40W K-BAND", "7734M-02 V5.12", "Halm"), false},
-        TextsCase{"Controller", sim::DeviceIdentity::Controller(), false},
-        TextsCase{"NewestInTheDesignFace", Sspa("240W C-BAND", "7734M-02 V6.10", "Tesk-2"), true},
-        TextsCase{"ControllerInTheDesignFace", sim::DeviceIdentity::Controller(), true}),
+    ::testing::Values(TextsCase{"Newest", devices::kNewest240W, false},
+                      TextsCase{"Reflected", devices::kReflectedFirmware6, false},
+                      TextsCase{"Older", devices::kOlderKBand, false},
+                      TextsCase{"Controller", devices::kController, false},
+                      TextsCase{"NewestInTheDesignFace", devices::kNewest240W, true},
+                      TextsCase{"ControllerInTheDesignFace", devices::kController, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,23 +10,15 @@
 using namespace settingstest;
 using namespace SSPA_Public;
 
-namespace {
-
-const sim::DeviceIdentity kNewest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
-
-} // namespace
-
 TEST_F(SettingsTest, OpeningTitlesTheWindowByDeviceKind) {
     const struct {
         sim::DeviceIdentity identity;
         const char* title;
         const char* address;
     } cases[] = {
-        {kNewest, "SSPA Settings: Connected to 120W C-BAND", "SSPA &Address"},
-        {Sspa("55W X-BAND", "7734M-02 V6.10", "Tesk-2"), "SSPA Settings: Connected to 55W X-BAND",
-         "SSPA &Address"},
-        {sim::DeviceIdentity::Controller(),
-         "Redundancy Controller Settings: Connected to Zelm RCU-12",
+        {devices::kNewest, "SSPA Settings: Connected to 120W C-BAND", "SSPA &Address"},
+        {devices::kNewestUnknownType, "SSPA Settings: Connected to 55W X-BAND", "SSPA &Address"},
+        {devices::kController, "Redundancy Controller Settings: Connected to Zelm RCU-12",
          "Redundancy Controller &Address"},
     };
     for (const auto& c : cases) {
@@ -65,7 +57,7 @@ TEST_F(SettingsTest, UnderRemoteLockoutTheNoticeComesBeforeTheWindow) {
                 messages.push_back({icon, title, text});
                 shownAtTheNotice = frm->isVisible();
             });
-        StartDevice(controller ? sim::DeviceIdentity::Controller() : kNewest,
+        StartDevice(controller ? devices::kController : devices::kNewest,
                     [](sim::DeviceModel& d) { d.SetStatusLetter('Z'); });
         Open({LoadEnded(), Do("view only", [&] {
                   EXPECT_FALSE(widgets::OwnEnabled(frm->fraAddress));
@@ -84,7 +76,7 @@ TEST_F(SettingsTest, UnderRemoteLockoutTheNoticeComesBeforeTheWindow) {
 }
 
 TEST_F(SettingsTest, WithoutAnIdentificationTheWindowClosesAtTheLoadsFirstCheck) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     Ignore("CT?");
     bool sawDesignState = false;
     Open({Do("shown",
@@ -148,14 +140,16 @@ TEST_P(FailingDevice, ClosesTheWindowAtThatStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingDevice,
-    ::testing::Values(
-        FailureCase{"Firmware", kNewest, "CV?"}, FailureCase{"Address", kNewest, "U?"},
-        FailureCase{"Status", kNewest, "S?"}, FailureCase{"FanControl", kNewest, "CF?"},
-        FailureCase{"RFTempCompPoint", kNewest, "RT02?"},
-        FailureCase{"RFLevelPoint", kNewest, "R10?"}, FailureCase{"LastPinPoint", kNewest, "P40?"},
-        FailureCase{"OlderSystemPoint", Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"), "H+050?"},
-        FailureCase{"ControllerConfiguration", sim::DeviceIdentity::Controller(), "CM?"},
-        FailureCase{"ControllerPriority", sim::DeviceIdentity::Controller(), "CP?"}),
+    ::testing::Values(FailureCase{"Firmware", devices::kNewest, "CV?"},
+                      FailureCase{"Address", devices::kNewest, "U?"},
+                      FailureCase{"Status", devices::kNewest, "S?"},
+                      FailureCase{"FanControl", devices::kNewest, "CF?"},
+                      FailureCase{"RFTempCompPoint", devices::kNewest, "RT02?"},
+                      FailureCase{"RFLevelPoint", devices::kNewest, "R10?"},
+                      FailureCase{"LastPinPoint", devices::kNewest, "P40?"},
+                      FailureCase{"OlderSystemPoint", devices::kOlder, "H+050?"},
+                      FailureCase{"ControllerConfiguration", devices::kController, "CM?"},
+                      FailureCase{"ControllerPriority", devices::kController, "CP?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Closing during a wait ends the load at once: the point being read is the last, and the
@@ -174,7 +168,7 @@ TEST_F(SettingsTest, ClosingDuringTheLoadEndsItAfterTheCurrentWait) {
         SCOPED_TRACE(way.how);
         TearDown();
         SetUp();
-        StartDevice(kNewest);
+        StartDevice(devices::kNewest);
         size_t sentAtClose = 0;
         QObject::connect(frm.get(), &QDialog::finished, [&] { sentAtClose = Sent().size(); });
         Open({Received("R03?"), Do("close", [&] { way.close(*frm); })});
@@ -196,7 +190,7 @@ TEST_F(SettingsTest, ClosingDuringTheLoadEndsItAfterTheCurrentWait) {
 }
 
 TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
-    StartDevice(sim::DeviceIdentity::Controller());
+    StartDevice(devices::kController);
     bool stillOpen = false;
     Open({LoadEnded(), WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
           Do("keys", [&] {
@@ -231,7 +225,7 @@ TEST_F(SettingsTest, EscAndEnterDoNotCloseTheWindow) {
 
 // Enter presses the focused button as a click does.
 TEST_F(SettingsTest, EnterPressesTheFocusedButton) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     struct Case {
         const char* what;
         QPushButton* frmSettings::*button;
@@ -264,7 +258,7 @@ TEST_F(SettingsTest, EnterPressesTheFocusedButton) {
 // A tick that finds no heartbeat shows the window again modeless: the console's launcher goes
 // on once the load has returned, while the window stays open and usable.
 TEST_F(SettingsTest, TheWatchdogShowsAStalledWindowAgainModeless) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     bool stillModal = false;
     Open({Received("T1?"),
           Do("a tick with the heartbeat set",
@@ -301,7 +295,7 @@ TEST_F(SettingsTest, TheWatchdogShowsAStalledWindowAgainModeless) {
 // The window object keeps its tables from one opening to the next, while the lock, the flags
 // and the controls start afresh.
 TEST_F(SettingsTest, TablesOutliveAnOpeningAndTheControlsDoNot) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     Open({LoadEnded(), Do("unlock", [&] {
               frm->tabSettings->Bar()->setCurrentIndex(2);
               frm->cmdUnlock->click();

@@ -31,53 +31,46 @@ std::vector<SequenceCase> SequenceCases() {
     return {
         // the longest: 11 single queries and 78 table points
         {"Class3Platform2",
-         Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
+         devices::kNewest,
          {},
          Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
         {"Class2Platform2",
-         Sspa("240W C-BAND", "7734M-02 V6.0", "Tesk-2"),
+         devices::kFirmware6_240W,
          {},
          Join({head, {"TX?"}, middle, advanced, tables})},
         {"Class2Platform4CBand",
-         Sspa("60W C-BAND", "7734M-02 V6.0", "Vorlix-4"),
+         devices::kReflectedFirmware6,
          {},
          Join({head, middle, {"T3?"}, advanced, tables})},
         {"Class3Platform4KBand",
-         Sspa("40W K-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         devices::kPlatform4KBand,
          {},
          Join({head, middle, advanced, tables})},
         {"Class3Platform4Unknown",
-         Sspa("55W X-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         devices::kPlatform4Unknown,
          {},
          Join({head, middle, advanced, tables})},
-        {"Class3Platform3",
-         Sspa("240W C-BAND", "7734M-02 V6.10", "Vorl-3"),
-         {},
-         Join({head, middle, advanced, tables})},
-        {"Class3Platform1",
-         Sspa("80W K-BAND", "7734M-02 V6.10", "Halm"),
-         {},
-         Join({head, middle, advanced, tables})},
+        {"Class3Platform3", devices::kPlatform3, {}, Join({head, middle, advanced, tables})},
+        {"Class3Platform1", devices::kPlatform1, {}, Join({head, middle, advanced, tables})},
         {"UnknownTypeClass3Platform2",
-         Sspa("55W X-BAND", "7734M-02 V6.10", "Tesk-2"),
+         devices::kNewestUnknownType,
          {},
          Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
         // no platform query, no converter, fan, RF-level points or PIN-diode table, and the
         // system table by its fixed temperatures
         {"Class1",
-         Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+         devices::kOlder,
          {},
          Join({{"CV?", "U?"}, middle, advanced, kClassOneSystemPoints, Points("R", 0, 25)})},
         // in maintenance mode the PIN-diode point on show is queried once more
-        {"Maintenance", Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
+        {"Maintenance", devices::kNewest,
          [](sim::DeviceModel& d) { d.State().OperatingState = 'M'; },
          Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables, {"P00?"}})},
-        {"RemoteLockout", Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"),
-         [](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; },
+        {"RemoteLockout", devices::kNewest, [](sim::DeviceModel& d) { d.State().CommsMode = 'Z'; },
          Join({head, {"TX?"}, middle, advanced, {"CF?"}, tables})},
-        {"ControllerOneToTwo", sim::DeviceIdentity::Controller(), {}, {"CV?", "U?", "CM?", "CP?"}},
+        {"ControllerOneToTwo", devices::kController, {}, {"CV?", "U?", "CM?", "CP?"}},
         {"ControllerOneToOne",
-         sim::DeviceIdentity::Controller(),
+         devices::kController,
          [](sim::DeviceModel& d) { d.State().Configuration = '1'; },
          {"CV?", "U?", "CM?"}},
     };
@@ -232,10 +225,9 @@ void PrintTo(const RepliesCase& c, std::ostream* os) {
 }
 
 std::vector<RepliesCase> RepliesCases() {
-    const sim::DeviceIdentity newest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
     return {
         {"Options",
-         newest,
+         devices::kNewest,
          {{"CS?", "CS=OFF"},
           {"CA?", "CA=XYZ"}, // unknown words read as fleeting
           {"CX?", "CX=LOW"},
@@ -257,7 +249,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.lblFirmwareVersion->text(), "7734M-02 V6.11");
          }},
         {"NoKnownLetters",
-         newest,
+         devices::kNewest,
          {{"S?", "S=XY"}, {"CS?", "CS=ON"}, {"CA?", "CA=LATCHED"}, {"CX?", "CX=HIGH"}},
          [](frmSettings& w) {
              for (QWidget* none :
@@ -273,7 +265,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_TRUE(w.optAuxHigh->isChecked());
          }},
         {"Thresholds",
-         Sspa("120W C-BAND", "7734M-02 V6.10", "Vorlix-4"),
+         devices::kReflected120W,
          {{"T1?", "T1= 12.35"}, {"T2?", "T2=D"}, {"T3?", "T3= 150"}, {"U?", "U=_"}},
          [](frmSettings& w) {
              EXPECT_EQ(w.updwnRFMin->Value(), 124);
@@ -287,7 +279,7 @@ std::vector<RepliesCase> RepliesCases() {
          }},
         // a value equal to the one held is shown all the same
         {"ValuesAlreadyHeld",
-         newest,
+         devices::kNewest,
          {{"T1?", "T1=0.00"}, {"T2?", "T2= .04"}, {"U?", "U=@"}},
          [](frmSettings& w) {
              EXPECT_EQ(w.txtRFMin->text(), "0.0");
@@ -296,7 +288,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_TRUE(widgets::OwnEnabled(w.txtSSPAAddress));
          }},
         {"EmptyAddress",
-         newest,
+         devices::kNewest,
          {{"U?", "U="}},
          [](frmSettings& w) {
              EXPECT_FALSE(widgets::OwnEnabled(w.fraAddress));
@@ -305,7 +297,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.updwnSSPAAddress->Value(), 0);
          }},
         {"ImpossibleAddress",
-         newest,
+         devices::kNewest,
          {{"U?", "U=~"}},
          [](frmSettings& w) {
              EXPECT_FALSE(widgets::OwnEnabled(w.fraAddress));
@@ -313,7 +305,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.updwnSSPAAddress->Value(), 0);
          }},
         {"TablePoints",
-         newest,
+         devices::kNewest,
          {{"RT01?", "RT01=D"},
           {"RT02?", "RT02=1.5"}, // malformed
           {"H02?", "H02.40=D"},
@@ -385,7 +377,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.txtRFTempCompPoint->text(), "3 of 3");
          }},
         {"OlderSystemPoints",
-         Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"),
+         devices::kOlder,
          {{"H+000?", "H+000=-0.4"}, {"H+025?", "H+025"}, {"H-025?", "H-025=D"}},
          [](frmSettings& w) {
              EXPECT_EQ(w.TempCompTable[2].Temp, 0);
@@ -404,7 +396,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_EQ(w.lblHWPlatform->text(), "Halm/Tiso");
          }},
         {"ControllerWithoutAKnownConfiguration",
-         sim::DeviceIdentity::Controller(),
+         devices::kController,
          {{"CM?", "CM=7"}},
          [](frmSettings& w) {
              EXPECT_FALSE(w.optZelm_11->isChecked());
@@ -414,7 +406,7 @@ std::vector<RepliesCase> RepliesCases() {
              EXPECT_FALSE(widgets::OwnEnabled(w.fraZelmPriority));
          }},
         {"ControllerPriority",
-         sim::DeviceIdentity::Controller(),
+         devices::kController,
          {{"CP?", "CP=B"}},
          [](frmSettings& w) {
              EXPECT_TRUE(w.optZelm_12->isChecked());

@@ -21,18 +21,8 @@ protected:
     void Run(const std::function<void()>& change,
              const std::function<void(sim::DeviceState&)>& held,
              const std::function<void()>& shown) {
-        bool done = false;
-        Open({LoadEnded(),
-              WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
-              Do("unlock", [&] { Unlock(); }),
-              Do("change",
-                 [&] {
-                     change();
-                     done = true;
-                 }),
-              WaitFor("the changes", [&] { return done; })});
-        ASSERT_EQ(stepsRun, 5u);
-        ASSERT_TRUE(messages.empty());
+        InLoadedWindow(change);
+        ASSERT_FALSE(HasFailure());
         ASSERT_FALSE(frm->IsOpen());
         sim->WithDevice([&](sim::DeviceModel& d) { held(d.State()); });
 
@@ -52,7 +42,7 @@ protected:
 } // namespace
 
 TEST_F(RoundTrip, EverySettingAndAPointOfEachTable) {
-    StartDevice(Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2"));
+    StartDevice(devices::kNewest);
     Run(
         [&] {
             for (widgets::OptionButton* b :
@@ -120,14 +110,14 @@ TEST_F(RoundTrip, EverySettingAndAPointOfEachTable) {
 }
 
 TEST_F(RoundTrip, TheReflectedThreshold) {
-    StartDevice(Sspa("60W C-BAND", "7734M-02 V6.0", "Vorlix-4"));
+    StartDevice(devices::kReflectedFirmware6);
     Run([&] { Type(frm->txtReflectedMax, "55.5"); },
         [](sim::DeviceState& s) { EXPECT_EQ(s.T3, 55.5); },
         [&] { EXPECT_EQ(frm->txtReflectedMax->text(), "55.5"); });
 }
 
 TEST_F(RoundTrip, OlderFirmwaresSystemPoints) {
-    StartDevice(Sspa("120W C-BAND", "7734M-02 V5.12", "Halm"));
+    StartDevice(devices::kOlder);
     Run(
         [&] {
             Click(frm->optTempCompOff);
@@ -154,7 +144,7 @@ TEST_F(RoundTrip, OlderFirmwaresSystemPoints) {
 }
 
 TEST_F(RoundTrip, TheControllersPriorityAndConfiguration) {
-    StartDevice(sim::DeviceIdentity::Controller());
+    StartDevice(devices::kController);
     Run(
         [&] {
             Click(frm->optZelmPathB);

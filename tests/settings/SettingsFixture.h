@@ -23,6 +23,7 @@
 #include "widgets/SpinButton.h"
 #include "widgets/TabStrip.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +66,37 @@ inline sim::DeviceIdentity Sspa(const char* type, const char* firmware, const ch
     identity.FirmwareLabel = firmware;
     identity.PlatformText = platform;
     return identity;
+}
+
+// The devices the tests play, each named by what sets it apart for the window: type text,
+// firmware label, platform text.
+namespace devices {
+// clang-format off
+inline const sim::DeviceIdentity kNewest             = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
+inline const sim::DeviceIdentity kNewest240W         = Sspa("240W C-BAND", "7734M-02 V6.10", "Tesk-2");
+inline const sim::DeviceIdentity kNewestUnknownType  = Sspa("55W X-BAND",  "7734M-02 V6.10", "Tesk-2");
+inline const sim::DeviceIdentity kFirmware6          = Sspa("120W C-BAND", "7734M-02 V6.0",  "Tesk-2");
+inline const sim::DeviceIdentity kFirmware6_240W     = Sspa("240W C-BAND", "7734M-02 V6.0",  "Tesk-2");
+inline const sim::DeviceIdentity kReflected          = Sspa("60W C-BAND",  "7734M-02 V6.10", "Vorlix-4");
+inline const sim::DeviceIdentity kReflected120W      = Sspa("120W C-BAND", "7734M-02 V6.10", "Vorlix-4");
+inline const sim::DeviceIdentity kReflectedFirmware6 = Sspa("60W C-BAND",  "7734M-02 V6.0",  "Vorlix-4");
+inline const sim::DeviceIdentity kPlatform4KBand     = Sspa("40W K-BAND",  "7734M-02 V6.10", "Vorlix-4");
+inline const sim::DeviceIdentity kPlatform4Unknown   = Sspa("55W X-BAND",  "7734M-02 V6.10", "Vorlix-4");
+inline const sim::DeviceIdentity kPlatform3          = Sspa("240W C-BAND", "7734M-02 V6.10", "Vorl-3");
+inline const sim::DeviceIdentity kPlatform1          = Sspa("80W K-BAND",  "7734M-02 V6.10", "Halm");
+inline const sim::DeviceIdentity kOlder              = Sspa("120W C-BAND", "7734M-02 V5.12", "Halm");
+inline const sim::DeviceIdentity kOlderKBand         = Sspa("40W K-BAND",  "7734M-02 V5.12", "Halm");
+inline const sim::DeviceIdentity kController         = sim::DeviceIdentity::Controller(); // "Zelm RCU-12"
+// clang-format on
+} // namespace devices
+
+// The shared identification state as the console leaves it for this device.
+inline void SetSharedIdentity(const sim::DeviceIdentity& identity) {
+    const Kind kind = KindOf(identity);
+    SSPA_Public::DeviceType = kind.type;
+    SSPA_Public::FirmwareClass = kind.firmwareClass;
+    SSPA_Public::HardwarePlatform = kind.platform;
+    SSPA_Public::DeviceAddress = uint8_t(identity.Address);
 }
 
 // The line to the simulated device on the scripted port in virtual time: every frame the link
@@ -164,11 +196,7 @@ protected:
             ASSERT_TRUE(link->Port().SetSettings("115200,n,8,1"));
             ASSERT_TRUE(link->Open(&error)) << error;
         }
-        const Kind kind = KindOf(identity);
-        SSPA_Public::DeviceType = kind.type;
-        SSPA_Public::FirmwareClass = kind.firmwareClass;
-        SSPA_Public::HardwarePlatform = kind.platform;
-        SSPA_Public::DeviceAddress = uint8_t(identity.Address);
+        SetSharedIdentity(identity);
         SSPA_Public::RemoteLockout =
             sim->WithDevice([](sim::DeviceModel& d) { return d.RemoteLockout(); });
         MakeWindow();
@@ -225,6 +253,28 @@ protected:
                 }
             },
             line_ == Line::Scripted ? 0 : 5);
+    }
+
+    // Opens the window and, once its load has ended, it is the active window and (with unlock)
+    // its edit lock is open, runs check in it; then closes it. Every step runs, check to its end,
+    // and no message is shown.
+    void InLoadedWindow(const std::function<void()>& check, bool unlock = true) {
+        bool done = false;
+        Open({LoadEnded(),
+              WaitFor("active", [this] { return QApplication::activeWindow() == frm.get(); }),
+              Do("unlock",
+                 [this, unlock] {
+                     if (unlock) {
+                         Unlock();
+                     }
+                 }),
+              Do("check", [&] {
+                  check();
+                  done = true;
+              })});
+        EXPECT_EQ(stepsRun, 4u);
+        EXPECT_TRUE(done) << "the check ended early";
+        EXPECT_TRUE(messages.empty());
     }
 
     Commands Sent() const { return sim->ReceivedCommandTexts(); }

@@ -12,8 +12,6 @@ using namespace SSPA_Public;
 
 namespace {
 
-const sim::DeviceIdentity kNewest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
-const sim::DeviceIdentity kOlder = Sspa("120W C-BAND", "7734M-02 V5.12", "Halm");
 using Device = std::function<void(sim::DeviceModel&)>;
 
 QString TextOf(frmSettings& w, const char* name) {
@@ -51,46 +49,37 @@ class Tables : public SettingsTest {
 protected:
     void RunPointCases(const std::vector<PointCase>& cases,
                        const std::function<void()>& before = {}) {
-        bool done = false;
-        Open({LoadEnded(),
-              WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
-              Do("unlock", [&] { Unlock(); }),
-              Do("cases",
-                 [&] {
-                     if (before) {
-                         before();
-                     }
-                     for (const PointCase& c : cases) {
-                         SCOPED_TRACE(c.what);
-                         ResetDeviceAnswers();
-                         WithDevice(c.device);
-                         auto* spin = frm->findChild<widgets::SpinButton*>(c.spin);
-                         auto* box = frm->findChild<widgets::EntryBox*>(c.box);
-                         ASSERT_TRUE(spin && box);
-                         spin->SetValue(c.point);
-                         if (c.prepare) {
-                             c.prepare(*frm);
-                         }
-                         const size_t mark = Mark();
-                         Type(box, c.typed);
-                         EXPECT_EQ(SentSince(mark), c.sent);
-                         for (const auto& [name, text] : c.shown) {
-                             EXPECT_EQ(TextOf(*frm, name), text) << name;
-                         }
-                         ASSERT_TRUE(frm->IsOpen());
-                     }
-                     done = true;
-                 }),
-              WaitFor("the cases", [&] { return done; })});
-        EXPECT_EQ(stepsRun, 5u);
-        EXPECT_TRUE(messages.empty());
+        InLoadedWindow([&] {
+            if (before) {
+                before();
+            }
+            for (const PointCase& c : cases) {
+                SCOPED_TRACE(c.what);
+                ResetDeviceAnswers();
+                WithDevice(c.device);
+                auto* spin = frm->findChild<widgets::SpinButton*>(c.spin);
+                auto* box = frm->findChild<widgets::EntryBox*>(c.box);
+                ASSERT_TRUE(spin && box);
+                spin->SetValue(c.point);
+                if (c.prepare) {
+                    c.prepare(*frm);
+                }
+                const size_t mark = Mark();
+                Type(box, c.typed);
+                EXPECT_EQ(SentSince(mark), c.sent);
+                for (const auto& [name, text] : c.shown) {
+                    EXPECT_EQ(TextOf(*frm, name), text) << name;
+                }
+                ASSERT_TRUE(frm->IsOpen());
+            }
+        });
     }
 };
 
 } // namespace
 
 TEST_F(Tables, EachPointShowsWhatTheDeviceEchoes) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     const Device rt03OffWithoutTemperature = [](sim::DeviceModel& d) {
         d.State().RFTempComp[2] = {};
         d.RefuseSetting("RT03");
@@ -322,7 +311,7 @@ TEST_F(Tables, EachPointShowsWhatTheDeviceEchoes) {
 // value the operator types for it: what is entered into one box of a two-box point waits for
 // the other.
 TEST_F(Tables, APointNotReadGoesOutOnlyAsTyped) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     for (const auto& [query, reply] :
          std::vector<std::pair<const char*, const char*>>{{"R03?", "R03=P35"},
                                                           {"P05?", "P05=X"},
@@ -428,7 +417,7 @@ TEST_F(Tables, APointNotReadGoesOutOnlyAsTyped) {
 // Firmware below 6.0 names its system points by their fixed temperatures, whatever the
 // temperature box shows.
 TEST_F(Tables, OlderFirmwareWritesItsSystemPointsByTemperature) {
-    StartDevice(kOlder);
+    StartDevice(devices::kOlder);
     Override("H+050?", "H+050");
     RunPointCases(
         {
@@ -495,101 +484,88 @@ TEST_F(Tables, OlderFirmwareWritesItsSystemPointsByTemperature) {
 // The counters follow the point on show; their boxes take the arrow keys and nothing else, and
 // stop at the table's ends.
 TEST_F(Tables, TheCountersScrollEachTable) {
-    StartDevice(kNewest);
-    bool done = false;
-    Open({LoadEnded(), Do("unlock", [&] { Unlock(); }),
-          Do("scroll",
-             [&] {
-                 const struct {
-                     widgets::EntryBox* box;
-                     widgets::SpinButton* spin;
-                     int points;
-                 } tables[] = {
-                     {frm->txtRFLevelPoint, frm->updwnRFLevel, 26},
-                     {frm->txtPiNLevelPoint, frm->updwnPiNLevel, 41},
-                     {frm->txtRFTempCompPoint, frm->updwnRFTempComp, 3},
-                     {frm->txtTempCompPoint, frm->updwnTempComp, 8},
-                 };
-                 const size_t mark = Mark();
-                 for (const auto& t : tables) {
-                     const QString of = QString(" of %1").arg(t.points);
-                     ShowPageOf(t.box);
-                     EXPECT_EQ(t.box->text(), "1" + of);
-                     QTest::mouseClick(t.box, Qt::LeftButton);
-                     QTest::keyClick(t.box, Qt::Key_Down);
-                     EXPECT_EQ(t.box->text(), "1" + of);
-                     QTest::keyClicks(t.box, "5x");
-                     EXPECT_EQ(t.box->text(), "1" + of);
-                     for (int i = 1; i < t.points + 2; ++i) {
-                         QTest::keyClick(t.box, Qt::Key_Up);
-                     }
-                     EXPECT_EQ(t.spin->Value(), t.points - 1);
-                     EXPECT_EQ(t.box->text(), QString::number(t.points) + of);
-                 }
-                 // the last RF level points are switched off on this device
-                 EXPECT_EQ(frm->lblRFLevel->text(), "D");
-                 EXPECT_EQ(frm->txtRFVolts->text(), "D");
-                 QTest::keyClick(frm->txtRFLevelPoint, Qt::Key_Down);
-                 QTest::keyClick(frm->txtRFLevelPoint, Qt::Key_Down);
-                 EXPECT_EQ(frm->txtRFLevelPoint->text(), "24 of 26");
-                 EXPECT_EQ(frm->lblRFLevel->text(), "43");
-                 EXPECT_EQ(frm->txtRFVolts->text(), "3.65");
-                 EXPECT_EQ(frm->txtPiNDAC->text(), "15"); // the last PIN-diode point's
-                 EXPECT_EQ(frm->txtRFTCComp->text(), "-0.8");
-                 EXPECT_EQ(frm->txtTCComp->text(), "D");
-                 // out of maintenance mode scrolling asks nothing
-                 EXPECT_TRUE(SentSince(mark).empty());
-                 done = true;
-             }),
-          WaitFor("the cases", [&] { return done; })});
-    EXPECT_EQ(stepsRun, 4u);
+    StartDevice(devices::kNewest);
+    InLoadedWindow([&] {
+        const struct {
+            widgets::EntryBox* box;
+            widgets::SpinButton* spin;
+            int points;
+        } tables[] = {
+            {frm->txtRFLevelPoint, frm->updwnRFLevel, 26},
+            {frm->txtPiNLevelPoint, frm->updwnPiNLevel, 41},
+            {frm->txtRFTempCompPoint, frm->updwnRFTempComp, 3},
+            {frm->txtTempCompPoint, frm->updwnTempComp, 8},
+        };
+        const size_t mark = Mark();
+        for (const auto& t : tables) {
+            const QString of = QString(" of %1").arg(t.points);
+            ShowPageOf(t.box);
+            EXPECT_EQ(t.box->text(), "1" + of);
+            QTest::mouseClick(t.box, Qt::LeftButton);
+            QTest::keyClick(t.box, Qt::Key_Down);
+            EXPECT_EQ(t.box->text(), "1" + of);
+            QTest::keyClicks(t.box, "5x");
+            EXPECT_EQ(t.box->text(), "1" + of);
+            for (int i = 1; i < t.points + 2; ++i) {
+                QTest::keyClick(t.box, Qt::Key_Up);
+            }
+            EXPECT_EQ(t.spin->Value(), t.points - 1);
+            EXPECT_EQ(t.box->text(), QString::number(t.points) + of);
+        }
+        // the last RF level points are switched off on this device
+        EXPECT_EQ(frm->lblRFLevel->text(), "D");
+        EXPECT_EQ(frm->txtRFVolts->text(), "D");
+        QTest::keyClick(frm->txtRFLevelPoint, Qt::Key_Down);
+        QTest::keyClick(frm->txtRFLevelPoint, Qt::Key_Down);
+        EXPECT_EQ(frm->txtRFLevelPoint->text(), "24 of 26");
+        EXPECT_EQ(frm->lblRFLevel->text(), "43");
+        EXPECT_EQ(frm->txtRFVolts->text(), "3.65");
+        EXPECT_EQ(frm->txtPiNDAC->text(), "15"); // the last PIN-diode point's
+        EXPECT_EQ(frm->txtRFTCComp->text(), "-0.8");
+        EXPECT_EQ(frm->txtTCComp->text(), "D");
+        // out of maintenance mode scrolling asks nothing
+        EXPECT_TRUE(SentSince(mark).empty());
+    });
 }
 
 // In maintenance mode every redisplay of the PIN-diode point on show tells the device which point
 // that is; the reply is not used.
 TEST_F(Tables, MaintenanceModeAsksForThePiNPointOnShow) {
-    StartDevice(kNewest, [](sim::DeviceModel& d) { d.State().OperatingState = 'M'; });
-    bool done = false;
-    Open({LoadEnded(), Do("unlock", [&] { Unlock(); }),
-          Do("maintenance",
-             [&] {
-                 ASSERT_TRUE(frm->optModeMaint->isChecked());
-                 EXPECT_EQ(Sent().back(), "P00?"); // the load's last display asked for point 0
-                 frm->updwnPiNLevel->SetValue(4);
-                 size_t mark = Mark();
-                 ShowPageOf(frm->txtPiNLevelPoint);
-                 QTest::mouseClick(frm->txtPiNLevelPoint, Qt::LeftButton);
-                 QTest::keyClick(frm->txtPiNLevelPoint, Qt::Key_Up);
-                 EXPECT_EQ(frm->txtPiNLevelPoint->text(), "6 of 41");
-                 EXPECT_EQ(SentSince(mark), Commands{"P05?"});
+    StartDevice(devices::kNewest, [](sim::DeviceModel& d) { d.State().OperatingState = 'M'; });
+    InLoadedWindow([&] {
+        ASSERT_TRUE(frm->optModeMaint->isChecked());
+        EXPECT_EQ(Sent().back(), "P00?"); // the load's last display asked for point 0
+        frm->updwnPiNLevel->SetValue(4);
+        size_t mark = Mark();
+        ShowPageOf(frm->txtPiNLevelPoint);
+        QTest::mouseClick(frm->txtPiNLevelPoint, Qt::LeftButton);
+        QTest::keyClick(frm->txtPiNLevelPoint, Qt::Key_Up);
+        EXPECT_EQ(frm->txtPiNLevelPoint->text(), "6 of 41");
+        EXPECT_EQ(SentSince(mark), Commands{"P05?"});
 
-                 mark = Mark();
-                 Type(frm->txtPiNDAC, "12", Qt::Key_Escape);
-                 EXPECT_EQ(frm->txtPiNDAC->text(), "225");
-                 EXPECT_EQ(SentSince(mark), Commands{"P05?"});
+        mark = Mark();
+        Type(frm->txtPiNDAC, "12", Qt::Key_Escape);
+        EXPECT_EQ(frm->txtPiNDAC->text(), "225");
+        EXPECT_EQ(SentSince(mark), Commands{"P05?"});
 
-                 mark = Mark();
-                 Type(frm->txtPiNDAC, "12", Qt::Key_unknown);
-                 QTest::mouseClick(frm->txtRFVolts, Qt::LeftButton); // leaves the box
-                 EXPECT_EQ(frm->txtPiNDAC->text(), "225");
-                 EXPECT_EQ(SentSince(mark), Commands{"P05?"});
+        mark = Mark();
+        Type(frm->txtPiNDAC, "12", Qt::Key_unknown);
+        QTest::mouseClick(frm->txtRFVolts, Qt::LeftButton); // leaves the box
+        EXPECT_EQ(frm->txtPiNDAC->text(), "225");
+        EXPECT_EQ(SentSince(mark), Commands{"P05?"});
 
-                 mark = Mark();
-                 Type(frm->txtPiNDAC, "12");
-                 EXPECT_EQ(SentSince(mark), (Commands{"P05=12", "P05?"}));
-                 EXPECT_EQ(frm->txtPiNDAC->text(), "12");
+        mark = Mark();
+        Type(frm->txtPiNDAC, "12");
+        EXPECT_EQ(SentSince(mark), (Commands{"P05=12", "P05?"}));
+        EXPECT_EQ(frm->txtPiNDAC->text(), "12");
 
-                 // a query that fails changes nothing
-                 Ignore("P06?");
-                 QTest::mouseClick(frm->txtPiNLevelPoint, Qt::LeftButton);
-                 mark = Mark();
-                 QTest::keyClick(frm->txtPiNLevelPoint, Qt::Key_Up);
-                 EXPECT_EQ(SentSince(mark), (Commands{"P06?", "P06?", "P06?"}));
-                 EXPECT_TRUE(frm->IsOpen());
-                 EXPECT_EQ(frm->txtPiNLevelPoint->text(), "7 of 41");
-                 done = true;
-             }),
-          WaitFor("the cases", [&] { return done; })});
-    EXPECT_EQ(stepsRun, 4u);
-    EXPECT_TRUE(messages.empty());
+        // a query that fails changes nothing
+        Ignore("P06?");
+        QTest::mouseClick(frm->txtPiNLevelPoint, Qt::LeftButton);
+        mark = Mark();
+        QTest::keyClick(frm->txtPiNLevelPoint, Qt::Key_Up);
+        EXPECT_EQ(SentSince(mark), (Commands{"P06?", "P06?", "P06?"}));
+        EXPECT_TRUE(frm->IsOpen());
+        EXPECT_EQ(frm->txtPiNLevelPoint->text(), "7 of 41");
+    });
 }

@@ -17,7 +17,6 @@ using widgets::OptionButton;
 
 namespace {
 
-const sim::DeviceIdentity kNewest = Sspa("120W C-BAND", "7734M-02 V6.10", "Tesk-2");
 using Device = std::function<void(sim::DeviceModel&)>;
 
 OptionButton* Option(frmSettings& w, const char* name) {
@@ -38,33 +37,26 @@ class Writers : public SettingsTest {
 protected:
     // Runs the cases one after the other in one opening, from the state the last one left.
     void RunOptionCases(const std::vector<OptionCase>& cases) {
-        bool done = false;
-        Open({LoadEnded(), Do("unlock", [&] { Unlock(); }),
-              Do("cases",
-                 [&] {
-                     for (const OptionCase& c : cases) {
-                         SCOPED_TRACE(c.what);
-                         ResetDeviceAnswers();
-                         WithDevice(c.device);
-                         const size_t mark = Mark();
-                         OptionButton* button = Option(*frm, c.button);
-                         ASSERT_NE(button, nullptr);
-                         ShowPageOf(button);
-                         ASSERT_TRUE(button->isEnabled() && button->isVisible());
-                         Click(button);
-                         EXPECT_EQ(SentSince(mark), c.sent);
-                         ExpectFramesAtAddress(c.sent);
-                         for (const char* name : c.checked) {
-                             OptionButton* shown = Option(*frm, name);
-                             EXPECT_TRUE(shown && shown->isChecked()) << name;
-                         }
-                         ASSERT_TRUE(frm->IsOpen());
-                     }
-                     done = true;
-                 }),
-              WaitFor("the cases", [&] { return done; })});
-        EXPECT_EQ(stepsRun, 4u);
-        EXPECT_TRUE(messages.empty());
+        InLoadedWindow([&] {
+            for (const OptionCase& c : cases) {
+                SCOPED_TRACE(c.what);
+                ResetDeviceAnswers();
+                WithDevice(c.device);
+                const size_t mark = Mark();
+                OptionButton* button = Option(*frm, c.button);
+                ASSERT_NE(button, nullptr);
+                ShowPageOf(button);
+                ASSERT_TRUE(button->isEnabled() && button->isVisible());
+                Click(button);
+                EXPECT_EQ(SentSince(mark), c.sent);
+                ExpectFramesAtAddress(c.sent);
+                for (const char* name : c.checked) {
+                    OptionButton* shown = Option(*frm, name);
+                    EXPECT_TRUE(shown && shown->isChecked()) << name;
+                }
+                ASSERT_TRUE(frm->IsOpen());
+            }
+        });
     }
 
     // The last frames on the line are exactly these commands at the device's address.
@@ -81,7 +73,7 @@ protected:
 } // namespace
 
 TEST_F(Writers, EachSSPAOptionSendsItsLetterAndShowsWhatTheDeviceEchoes) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     const auto refuse = [](const char* item) {
         return [item](sim::DeviceModel& d) { d.RefuseSetting(item); };
     };
@@ -139,7 +131,7 @@ TEST_F(Writers, EachSSPAOptionSendsItsLetterAndShowsWhatTheDeviceEchoes) {
 }
 
 TEST_F(Writers, TheControllersConfigurationAndPriority) {
-    StartDevice(sim::DeviceIdentity::Controller());
+    StartDevice(devices::kController);
     const auto echo = [](const char* command, const char* reply) {
         return [command, reply](sim::DeviceModel& d) { d.OverrideReply(command, reply); };
     };
@@ -151,7 +143,6 @@ TEST_F(Writers, TheControllersConfigurationAndPriority) {
             EXPECT_EQ(widgets::OwnEnabled(c), shown) << c->objectName().toStdString();
         }
     };
-    bool done = false;
     const std::vector<OptionCase> priorities = {
         {"path A", "optZelmPathA", {}, {"CP=A"}, {"optZelmPathA"}},
         {"path B", "optZelmPathB", {}, {"CP=B"}, {"optZelmPathB"}},
@@ -159,64 +150,59 @@ TEST_F(Writers, TheControllersConfigurationAndPriority) {
         {"an echo of none", "optZelmPathA", echo("CP=A", "CP=N"), {"CP=A"}, {"optZelmNone"}},
         {"an echo naming no path", "optZelmPathB", echo("CP=B", "CP=X"), {"CP=B"}, {"optZelmNone"}},
     };
-    Open({LoadEnded(),
-          Do("cases",
-             [&] {
-                 for (const OptionCase& c : priorities) {
-                     SCOPED_TRACE(c.what);
-                     ResetDeviceAnswers();
-                     WithDevice(c.device);
-                     const size_t mark = Mark();
-                     Click(Option(*frm, c.button));
-                     EXPECT_EQ(SentSince(mark), c.sent);
-                     EXPECT_TRUE(Option(*frm, c.checked[0])->isChecked());
-                 }
-                 ResetDeviceAnswers();
+    InLoadedWindow(
+        [&] {
+            for (const OptionCase& c : priorities) {
+                SCOPED_TRACE(c.what);
+                ResetDeviceAnswers();
+                WithDevice(c.device);
+                const size_t mark = Mark();
+                Click(Option(*frm, c.button));
+                EXPECT_EQ(SentSince(mark), c.sent);
+                EXPECT_TRUE(Option(*frm, c.checked[0])->isChecked());
+            }
+            ResetDeviceAnswers();
 
-                 size_t mark = Mark();
-                 Click(frm->optZelm_11);
-                 EXPECT_EQ(SentSince(mark), Commands{"CM=1"});
-                 EXPECT_TRUE(frm->optZelm_11->isChecked());
-                 priorityShown(false);
+            size_t mark = Mark();
+            Click(frm->optZelm_11);
+            EXPECT_EQ(SentSince(mark), Commands{"CM=1"});
+            EXPECT_TRUE(frm->optZelm_11->isChecked());
+            priorityShown(false);
 
-                 // a device that stays at 1:1: no priority asked
-                 WithDevice([](sim::DeviceModel& d) { d.RefuseSetting("CM"); });
-                 mark = Mark();
-                 Click(frm->optZelm_12);
-                 EXPECT_EQ(SentSince(mark), Commands{"CM=2"});
-                 EXPECT_TRUE(frm->optZelm_11->isChecked());
-                 priorityShown(false);
+            // a device that stays at 1:1: no priority asked
+            WithDevice([](sim::DeviceModel& d) { d.RefuseSetting("CM"); });
+            mark = Mark();
+            Click(frm->optZelm_12);
+            EXPECT_EQ(SentSince(mark), Commands{"CM=2"});
+            EXPECT_TRUE(frm->optZelm_11->isChecked());
+            priorityShown(false);
 
-                 // 1:2: the priority is asked at once and shown
-                 ResetDeviceAnswers();
-                 WithDevice([](sim::DeviceModel& d) { d.State().Priority = 'B'; });
-                 mark = Mark();
-                 Click(frm->optZelm_12);
-                 EXPECT_EQ(SentSince(mark), (Commands{"CM=2", "CP?"}));
-                 EXPECT_TRUE(frm->optZelm_12->isChecked());
-                 EXPECT_TRUE(frm->optZelmPathB->isChecked());
-                 priorityShown(true);
+            // 1:2: the priority is asked at once and shown
+            ResetDeviceAnswers();
+            WithDevice([](sim::DeviceModel& d) { d.State().Priority = 'B'; });
+            mark = Mark();
+            Click(frm->optZelm_12);
+            EXPECT_EQ(SentSince(mark), (Commands{"CM=2", "CP?"}));
+            EXPECT_TRUE(frm->optZelm_12->isChecked());
+            EXPECT_TRUE(frm->optZelmPathB->isChecked());
+            priorityShown(true);
 
-                 // a priority reply that names none changes nothing
-                 WithDevice([](sim::DeviceModel& d) { d.OverrideReply("CP?", "CP=X"); });
-                 mark = Mark();
-                 Click(frm->optZelm_12);
-                 EXPECT_EQ(SentSince(mark), (Commands{"CM=2", "CP?"}));
-                 EXPECT_TRUE(frm->optZelmPathB->isChecked());
-                 priorityShown(true);
-                 EXPECT_TRUE(frm->IsOpen());
-                 done = true;
-             }),
-          WaitFor("the cases", [&] { return done; })});
-    EXPECT_EQ(stepsRun, 3u);
-    EXPECT_TRUE(messages.empty());
+            // a priority reply that names none changes nothing
+            WithDevice([](sim::DeviceModel& d) { d.OverrideReply("CP?", "CP=X"); });
+            mark = Mark();
+            Click(frm->optZelm_12);
+            EXPECT_EQ(SentSince(mark), (Commands{"CM=2", "CP?"}));
+            EXPECT_TRUE(frm->optZelmPathB->isChecked());
+            priorityShown(true);
+            EXPECT_TRUE(frm->IsOpen());
+        },
+        false);
 }
 
 // The 1:2 course lets the event loop run once: a window closed meanwhile ends it at once, and a
 // priority that cannot be read closes the window.
 TEST_F(Writers, TheOneToTwoCourseEndsWhenTheWindowHasClosed) {
-    StartDevice(sim::DeviceIdentity::Controller(),
-                [](sim::DeviceModel& d) { d.State().Configuration = '1'; });
+    StartDevice(devices::kController, [](sim::DeviceModel& d) { d.State().Configuration = '1'; });
     size_t mark = 0;
     Open({LoadEnded(), Do("1:2, closed during its wait",
                           [&] {
@@ -231,8 +217,7 @@ TEST_F(Writers, TheOneToTwoCourseEndsWhenTheWindowHasClosed) {
 
     TearDown();
     SetUp();
-    StartDevice(sim::DeviceIdentity::Controller(),
-                [](sim::DeviceModel& d) { d.State().Configuration = '1'; });
+    StartDevice(devices::kController, [](sim::DeviceModel& d) { d.State().Configuration = '1'; });
     Override("CP?", "Q=1");
     Open({LoadEnded(), Do("1:2, no priority",
                           [&] {
@@ -279,26 +264,25 @@ std::function<void(frmSettings&)> Enter(const char* box, const char* text) {
 }
 
 std::vector<FailureCase> FailureCases() {
-    const sim::DeviceIdentity older = Sspa("120W C-BAND", "7734M-02 V5.12", "Halm");
     const Device maintenance = [](sim::DeviceModel& d) { d.State().OperatingState = 'M'; };
     return {
-        {"Configuration", sim::DeviceIdentity::Controller(), {}, "U?", Focus("optZelm_12"), "CM=2"},
-        {"Priority", sim::DeviceIdentity::Controller(), {}, "U?", Focus("optZelmPathA"), "CP=A"},
-        {"Converter", kNewest, {}, "CV?", Focus("optTxOther"), "TX=0"},
-        {"Shutdown", kNewest, {}, "CV?", Focus("optAmpShutdownOff"), "CS=D"},
-        {"Fan", kNewest, {}, "CV?", Focus("optFanCtrlOff"), "CF=D"},
-        {"AuxiliarySense", kNewest, {}, "CV?", Focus("optAuxLow"), "CX=L"},
-        {"AlarmStyle", kNewest, {}, "CV?", Focus("optAlarmFleeting"), "CA=F"},
-        {"StatusLetter", kNewest, {}, "CV?", Focus("optBeeperOff"), "S=Q"},
+        {"Configuration", devices::kController, {}, "U?", Focus("optZelm_12"), "CM=2"},
+        {"Priority", devices::kController, {}, "U?", Focus("optZelmPathA"), "CP=A"},
+        {"Converter", devices::kNewest, {}, "CV?", Focus("optTxOther"), "TX=0"},
+        {"Shutdown", devices::kNewest, {}, "CV?", Focus("optAmpShutdownOff"), "CS=D"},
+        {"Fan", devices::kNewest, {}, "CV?", Focus("optFanCtrlOff"), "CF=D"},
+        {"AuxiliarySense", devices::kNewest, {}, "CV?", Focus("optAuxLow"), "CX=L"},
+        {"AlarmStyle", devices::kNewest, {}, "CV?", Focus("optAlarmFleeting"), "CA=F"},
+        {"StatusLetter", devices::kNewest, {}, "CV?", Focus("optBeeperOff"), "S=Q"},
         // shown in maintenance mode, a failed "S=M" asks no PIN-diode point afterwards
-        {"Maintenance", kNewest, maintenance, "CF?", Focus("optModeMaint"), "S=M"},
-        {"Threshold", kNewest, {}, "CV?", Enter("txtRFMin", "12"), "T1= 12"},
-        {"RFLevelPoint", kNewest, {}, "CV?", Enter("txtRFVolts", "1"), "R00= 1"},
+        {"Maintenance", devices::kNewest, maintenance, "CF?", Focus("optModeMaint"), "S=M"},
+        {"Threshold", devices::kNewest, {}, "CV?", Enter("txtRFMin", "12"), "T1= 12"},
+        {"RFLevelPoint", devices::kNewest, {}, "CV?", Enter("txtRFVolts", "1"), "R00= 1"},
         // nor does a failed PIN-diode point
-        {"PiNPoint", kNewest, maintenance, "CF?", Enter("txtPiNDAC", "5"), "P00=5"},
-        {"RFTempCompPoint", kNewest, {}, "H01?", Enter("txtRFTCComp", "1"), "RT01.-20= 1"},
-        {"SystemPoint", kNewest, {}, "R00?", Enter("txtTCComp", "1"), "H01.-40= 1"},
-        {"OlderSystemPoint", older, {}, "R00?", Enter("txtTCComp", "D"), "H-050=D"},
+        {"PiNPoint", devices::kNewest, maintenance, "CF?", Enter("txtPiNDAC", "5"), "P00=5"},
+        {"RFTempCompPoint", devices::kNewest, {}, "H01?", Enter("txtRFTCComp", "1"), "RT01.-20= 1"},
+        {"SystemPoint", devices::kNewest, {}, "R00?", Enter("txtTCComp", "1"), "H01.-40= 1"},
+        {"OlderSystemPoint", devices::kOlder, {}, "R00?", Enter("txtTCComp", "D"), "H-050=D"},
     };
 }
 
@@ -331,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, FailedWriter, ::testing::ValuesIn(FailureCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Writers, ASilentDeviceClosesTheWindow) {
-    StartDevice(kNewest);
+    StartDevice(devices::kNewest);
     size_t mark = 0;
     Open({LoadEnded(), Do("unlock", [&] { Unlock(); }),
           Do("a silent device",
@@ -467,8 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, AddressChange, ::testing::ValuesIn(AddressCase
 // sends each group's choice once and nothing else. An arrow key within a group sends the button
 // it reaches; a click on the button that has the focus sends nothing.
 TEST_F(Writers, OnlyTheOperatorsFocusSends) {
-    StartDevice(kNewest);
-    bool done = false;
+    StartDevice(devices::kNewest);
     const struct {
         QFrame* frmSettings::*page;
         Commands sent;
@@ -477,55 +460,49 @@ TEST_F(Writers, OnlyTheOperatorsFocusSends) {
         {&frmSettings::fraAdvanced, {"CA=L", "CS=E", "CX=H", "S=A", "S=C"}},
         {&frmSettings::fraFactory, {"CF=E", "S=O"}},
     };
-    Open({LoadEnded(), WaitFor("active", [&] { return QApplication::activeWindow() == frm.get(); }),
-          Do("unlock", [&] { Unlock(); }),
-          Do("tab through each page",
-             [&] {
-                 QTabBar* bar = frm->tabSettings->Bar();
-                 for (const auto& p : pages) {
-                     ShowPageOf((frm.get()->*p.page)->findChild<OptionButton*>());
-                     ParkFocus();
-                     const size_t mark = Mark();
-                     for (int tab = 0; tab < 100; ++tab) {
-                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                         if (QApplication::focusWidget() == bar) {
-                             break;
-                         }
-                     }
-                     Commands sent = SentSince(mark);
-                     std::sort(sent.begin(), sent.end());
-                     EXPECT_EQ(sent, p.sent) << (frm.get()->*p.page)->objectName().toStdString();
-                 }
+    InLoadedWindow([&] {
+        QTabBar* bar = frm->tabSettings->Bar();
+        for (const auto& p : pages) {
+            ShowPageOf((frm.get()->*p.page)->findChild<OptionButton*>());
+            ParkFocus();
+            const size_t mark = Mark();
+            for (int tab = 0; tab < 100; ++tab) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == bar) {
+                    break;
+                }
+            }
+            Commands sent = SentSince(mark);
+            std::sort(sent.begin(), sent.end());
+            EXPECT_EQ(sent, p.sent) << (frm.get()->*p.page)->objectName().toStdString();
+        }
 
-                 // an arrow key moves within the group, and the operator's move sends
-                 ShowPageOf(frm->optTempCompOn);
-                 ParkFocus();
-                 QTest::keyClick(frm.get(), Qt::Key_T, Qt::AltModifier);
-                 ASSERT_EQ(QApplication::focusWidget(), frm->optTempCompOn);
-                 size_t mark = Mark();
-                 QTest::keyClick(frm->optTempCompOn, Qt::Key_Right);
-                 const struct {
-                     OptionButton* button;
-                     const char* sent;
-                 } letters[] = {{frm->optTempCompOff, "S=U"},
-                                {frm->optTempCompMin, "S=L"},
-                                {frm->optTempCompMax, "S=H"}};
-                 OptionButton* reached = nullptr;
-                 for (const auto& l : letters) {
-                     if (QApplication::focusWidget() == l.button) {
-                         reached = l.button;
-                         EXPECT_EQ(SentSince(mark), Commands{l.sent});
-                     }
-                 }
-                 ASSERT_NE(reached, nullptr);
-                 EXPECT_TRUE(reached->isChecked());
+        // an arrow key moves within the group, and the operator's move sends
+        ShowPageOf(frm->optTempCompOn);
+        ParkFocus();
+        QTest::keyClick(frm.get(), Qt::Key_T, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), frm->optTempCompOn);
+        size_t mark = Mark();
+        QTest::keyClick(frm->optTempCompOn, Qt::Key_Right);
+        const struct {
+            OptionButton* button;
+            const char* sent;
+        } letters[] = {{frm->optTempCompOff, "S=U"},
+                       {frm->optTempCompMin, "S=L"},
+                       {frm->optTempCompMax, "S=H"}};
+        OptionButton* reached = nullptr;
+        for (const auto& l : letters) {
+            if (QApplication::focusWidget() == l.button) {
+                reached = l.button;
+                EXPECT_EQ(SentSince(mark), Commands{l.sent});
+            }
+        }
+        ASSERT_NE(reached, nullptr);
+        EXPECT_TRUE(reached->isChecked());
 
-                 // the focused button clicked again sends nothing
-                 mark = Mark();
-                 QTest::mouseClick(reached, Qt::LeftButton, {}, QPoint(8, reached->height() / 2));
-                 EXPECT_TRUE(SentSince(mark).empty());
-                 done = true;
-             }),
-          WaitFor("the cases", [&] { return done; })});
-    EXPECT_EQ(stepsRun, 5u);
+        // the focused button clicked again sends nothing
+        mark = Mark();
+        QTest::mouseClick(reached, Qt::LeftButton, {}, QPoint(8, reached->height() / 2));
+        EXPECT_TRUE(SentSince(mark).empty());
+    });
 }
