@@ -1,49 +1,27 @@
 // End to end over a pseudo-terminal and the real serial adapter: settings and table points
 // changed in the window are held by the device, and the window shows them again when it is
-// closed and opened anew, from the device and not from what it kept of the last opening.
+// closed and opened anew, from the device and not from what it kept of the last opening. Every
+// writer and a point of each table on an SSPA, and the controller's course; the rest of the
+// round trips run on the scripted port (ReadBackTest.cpp).
 
 #include "SettingsFixture.h"
 
-#include <QApplication>
 #include <QTest>
 
 using namespace settingstest;
-using namespace SSPA_Public;
 
 namespace {
 
 class RoundTrip : public SettingsTest {
 protected:
     RoundTrip() : SettingsTest(Line::PseudoTerminal) {}
-
-    // Changes the device from the window, closes it, checks the device, forgets the window's
-    // tables and opens it again.
-    void Run(const std::function<void()>& change,
-             const std::function<void(sim::DeviceState&)>& held,
-             const std::function<void()>& shown) {
-        InLoadedWindow(change);
-        ASSERT_FALSE(HasFailure());
-        ASSERT_FALSE(frm->IsOpen());
-        sim->WithDevice([&](sim::DeviceModel& d) { held(d.State()); });
-
-        frm->RFLevelTable = {};
-        frm->PiNTable = {};
-        frm->RFTempCompTable = {};
-        frm->TempCompTable = {};
-        Open({LoadEnded(), Do("shown", shown)});
-        EXPECT_EQ(stepsRun, 2u);
-        EXPECT_TRUE(messages.empty());
-    }
-
-    // The table point on show, by the operator's spin button.
-    void Show(widgets::SpinButton* spin, int point) { spin->SetValue(point); }
 };
 
 } // namespace
 
 TEST_F(RoundTrip, EverySettingAndAPointOfEachTable) {
     StartDevice(devices::kNewest);
-    Run(
+    ChangeAndReadBack(
         [&] {
             for (widgets::OptionButton* b :
                  {frm->optTxOther, frm->optAmpShutdownOff, frm->optAlarmFleeting, frm->optAuxLow,
@@ -109,43 +87,9 @@ TEST_F(RoundTrip, EverySettingAndAPointOfEachTable) {
         });
 }
 
-TEST_F(RoundTrip, TheReflectedThreshold) {
-    StartDevice(devices::kReflectedFirmware6);
-    Run([&] { Type(frm->txtReflectedMax, "55.5"); },
-        [](sim::DeviceState& s) { EXPECT_EQ(s.T3, 55.5); },
-        [&] { EXPECT_EQ(frm->txtReflectedMax->text(), "55.5"); });
-}
-
-TEST_F(RoundTrip, OlderFirmwaresSystemPoints) {
-    StartDevice(devices::kOlder);
-    Run(
-        [&] {
-            Click(frm->optTempCompOff);
-            Click(frm->optModeStandby);
-            Show(frm->updwnTempComp, 3);
-            Type(frm->txtTCComp, ".7");
-            Show(frm->updwnRFLevel, 0);
-            Type(frm->txtRFVolts, "d");
-        },
-        [](sim::DeviceState& s) {
-            EXPECT_EQ(s.TempComp, 'U');
-            EXPECT_EQ(s.OperatingState, 'S');
-            EXPECT_EQ(s.SystemTempComp[3].Comp, 0.7);
-            EXPECT_FALSE(s.RFLevelTable[0].Enabled);
-        },
-        [&] {
-            EXPECT_TRUE(frm->optTempCompOff->isChecked());
-            EXPECT_TRUE(frm->optModeStandby->isChecked());
-            Show(frm->updwnTempComp, 3);
-            EXPECT_EQ(frm->txtTCComp->text(), "0.7");
-            EXPECT_EQ(frm->txtTCTemp->text(), "25");
-            EXPECT_EQ(frm->txtRFVolts->text(), "D");
-        });
-}
-
 TEST_F(RoundTrip, TheControllersPriorityAndConfiguration) {
     StartDevice(devices::kController);
-    Run(
+    ChangeAndReadBack(
         [&] {
             Click(frm->optZelmPathB);
             Click(frm->optZelm_11);

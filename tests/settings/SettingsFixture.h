@@ -277,6 +277,27 @@ protected:
         EXPECT_TRUE(messages.empty());
     }
 
+    // A round trip: changes the device from the unlocked window, closes it, checks what the
+    // device holds, forgets the window's tables and opens it again to check what it shows.
+    void ChangeAndReadBack(const std::function<void()>& change,
+                           const std::function<void(sim::DeviceState&)>& held,
+                           const std::function<void()>& shown) {
+        InLoadedWindow(change);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_FALSE(frm->IsOpen());
+        sim->WithDevice([&](sim::DeviceModel& d) { held(d.State()); });
+
+        frm->RFLevelTable = {};
+        frm->PiNTable = {};
+        frm->RFTempCompTable = {};
+        frm->TempCompTable = {};
+        Open({LoadEnded(), Do("shown", shown)});
+        EXPECT_EQ(stepsRun, 2u);
+        EXPECT_TRUE(messages.empty());
+    }
+    // The table point on show, by the operator's spin button.
+    static void Show(widgets::SpinButton* spin, int point) { spin->SetValue(point); }
+
     Commands Sent() const { return sim->ReceivedCommandTexts(); }
     size_t Mark() const { return Sent().size(); }
     Commands SentSince(size_t mark) const {
