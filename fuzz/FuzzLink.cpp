@@ -21,6 +21,14 @@
 #include <QByteArray>
 #include <QString>
 
+// Qt's libraries keep no frame pointers, so the fast unwinder reads stack data as return
+// addresses in every allocation made inside Qt, and each such trace is new to the sanitizer's
+// stack depot, which never lets one go: 100 MB a minute. The slow unwinder gives true traces;
+// eight frames of each keep it fast enough.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0:malloc_context_size=8";
+}
+
 using namespace SSPA_Public;
 
 namespace {
