@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include <iterator>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,6 +59,8 @@ after the first and after the last of N more, and the growth per opening:
   --runs N        measured openings of each kind (default 20)
   --soak MINUTES  then cycle every window (and 5 s of polling) for this long, printing the
                   figures every 5 minutes
+It runs with glibc's per-thread malloc cache off (GLIBC_TUNABLES), whose blocks malloc counts as
+in use.
 )";
 
 constexpr int kSettleMs = 300;       // the main window polls between two openings
@@ -65,6 +69,7 @@ constexpr int kDialogShownMs = 300;  // the file dialog lists its folder meanwhi
 constexpr int kSoakPollingMs = 5000; // the main window alone in each soak cycle
 constexpr int kReportEverySeconds = 300;
 const char* const kDescription = "Shift report";
+const char* const kNoMallocCache = "glibc.malloc.tcache_count=0";
 
 enum class Kind { Alarms, Settings, Snapshot, Dialog, Options };
 const char* const kKindNames[] = {"alarms", "settings", "snapshot", "dialog", "options"};
@@ -83,6 +88,31 @@ Usage Measure() {
 
 double MiB(long long bytes) {
     return double(bytes) / (1024.0 * 1024.0);
+}
+
+// The middle of the growths in use from one opening to the next.
+long long MedianStep(const std::vector<Usage>& after) {
+    std::vector<long long> steps;
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        steps.push_back(after[i].InUse - after[i - 1].InUse);
+    }
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    return steps[steps.size() / 2];
+}
+
+// malloc's count of bytes in use also counts the freed blocks its per-thread cache keeps for
+// reuse, up to a few hundred kB that fill slowly as the run goes on: the benchmark runs again
+// without that cache, so that the count is what the program holds. False when it cannot.
+bool RunWithoutMallocCache(char** argv) {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables && std::strstr(tunables, kNoMallocCache)) {
+        return true;
+    }
+    std::string value = tunables && *tunables ? std::string(tunables) + ":" : std::string();
+    value += kNoMallocCache;
+    ::setenv("GLIBC_TUNABLES", value.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    return false;
 }
 
 // The offscreen platform's note at every window that shows; anything else goes on as before.
@@ -181,9 +211,7 @@ public:
             }
             for (long run = 1; run <= runs_; ++run) {
                 Then([this, kind] { Open(kind); });
-                if (run == 1 || run == runs_) {
-                    Then([this, kind, run] { (run == 1 ? first_ : last_)[int(kind)] = Measure(); });
-                }
+                Then([this, kind] { measured_[int(kind)].push_back(Measure()); });
             }
         }
         if (soakSeconds_ > 0) {
@@ -206,19 +234,25 @@ public:
         std::printf("after every window once: in use %.3f MiB, resident %.3f MiB   (target "
                     "resident under 40 MB)\n",
                     MiB(afterEvery_.InUse), MiB(afterEvery_.Resident));
-        std::printf("%-9s %15s %15s %15s %15s %13s %13s\n", "opening", "in use first",
-                    "in use last", "resident first", "resident last", "in use/each",
+        std::printf("%-9s %15s %15s %15s %15s %13s %13s %13s\n", "opening", "in use first",
+                    "in use last", "resident first", "resident last", "in use/each", "median step",
                     "resident/each");
         for (Kind kind : kKinds) {
-            const Usage& a = first_[int(kind)];
-            const Usage& b = last_[int(kind)];
-            const double each = runs_ > 1 ? double(runs_ - 1) : 1.0;
-            std::printf("%-9s %11.3f MiB %11.3f MiB %11.3f MiB %11.3f MiB %+10.0f B %+10.0f B\n",
-                        kKindNames[int(kind)], MiB(a.InUse), MiB(b.InUse), MiB(a.Resident),
-                        MiB(b.Resident), double(b.InUse - a.InUse) / each,
-                        double(b.Resident - a.Resident) / each);
+            const std::vector<Usage>& after = measured_[int(kind)];
+            if (after.size() < 2) {
+                continue;
+            }
+            const Usage& a = after.front();
+            const Usage& b = after.back();
+            const double each = double(after.size() - 1);
+            std::printf(
+                "%-9s %11.3f MiB %11.3f MiB %11.3f MiB %11.3f MiB %+10.0f B %+10lld B %+10.0f B\n",
+                kKindNames[int(kind)], MiB(a.InUse), MiB(b.InUse), MiB(a.Resident), MiB(b.Resident),
+                double(b.InUse - a.InUse) / each, MedianStep(after),
+                double(b.Resident - a.Resident) / each);
         }
-        std::printf("(target after warm-up: under 1 kB in use per opening or snapshot)\n");
+        std::printf("(target after warm-up: under 1 kB in use per opening or snapshot; the median "
+                    "step leaves out a cache of Qt's that doubles now and then)\n");
         if (soakSeconds_ > 0) {
             const Usage& a = soakStart_;
             const Usage& b = soakEnd_;
@@ -371,8 +405,7 @@ private:
     DialogAnswer answered_;
     std::deque<Step> steps_;
     Usage afterEvery_;
-    Usage first_[std::size(kKinds)];
-    Usage last_[std::size(kKinds)];
+    std::vector<Usage> measured_[std::size(kKinds)]; // after each measured opening
     Usage soakStart_;
     Usage soakEnd_;
     QElapsedTimer soakWall_;
@@ -406,6 +439,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
         }
+    }
+    if (!RunWithoutMallocCache(argv)) {
+        std::fprintf(stderr, "could not run again without malloc's cache\n");
+        return 1;
     }
     QTemporaryDir folder(QDir::tempPath() + "/teroval-bench-XXXXXX");
     if (!bench::PrepareEnvironment(folder)) {
