@@ -46,10 +46,10 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         QVariant data = QIdentityProxyModel::headerData(section, orientation, role);
-        if (role == Qt::DecorationRole && data.typeId() == QMetaType::QImage) {
-            const QImage image = data.value<QImage>();
-            if (image.size() != blank_.size() || image.format() != blank_.format()) {
-                blank_ = image;
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::DecorationRole &&
+            data.typeId() == QMetaType::QImage) {
+            if (blank_.isNull()) {
+                blank_ = data.value<QImage>();
             }
             return blank_;
         }
