@@ -6,6 +6,7 @@
 #include "settings/frmSettings.h"
 #include "snapshot/frmSaveSnapshot.h"
 #include "widgets/DesignFace.h"
+#include "widgets/HiddenWindows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     widgets::UseDesignFace();
+    widgets::ReleaseStoresOfHiddenWindows();
     frmMain main;
     // The windows it opens live for the whole run; made after it, they go before it.
     frmAlarms alarms(&main);

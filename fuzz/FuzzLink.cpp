@@ -1,26 +1,45 @@
 // Any bytes from the line or any reply text, and any settings file or stored value (the user
 // may edit the file), must be read without a crash, a hang or a read out of bounds, and the
-// readings must keep their own promises.
+// readings must keep their own promises; so must the settings window's readers of the device's
+// replies and the snapshot's lines made from them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
-#include <vector>
 
+#include "link/AlarmCatalogue.h"
 #include "link/CommandCatalogue.h"
 #include "link/Frame.h"
 #include "link/SSPA_Public.h"
+#include "link/StatusLetters.h"
 #include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/IniText.h"
 #include "platform/LineSettings.h"
 #include "platform/NumberText.h"
 #include "platform/StoredValues.h"
+#include "settings/SettingsReplies.h"
+#include "snapshot/SnapshotFormat.h"
+#include "snapshot/SnapshotSink.h"
+#include "snapshot/SnapshotWriters.h"
+#include "widgets/Dialogs.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <utility>
+#include <vector>
+
+// Qt's libraries keep no frame pointers, so the fast unwinder reads stack data as return
+// addresses in every allocation made inside Qt, and each such trace is new to the sanitizer's
+// stack depot, which never lets one go: 100 MB a minute. The slow unwinder gives true traces;
+// eight frames of each keep it fast enough.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0:malloc_context_size=8";
+}
 
 using namespace SSPA_Public;
 
@@ -238,11 +257,183 @@ void FuzzIniWrite(const std::string& file, const std::string& section, const std
     }
 }
 
+// The settings window's readers and the status letters it reads: any reply reads into what
+// the window can show, a letter group names only a letter that stands in the reply, and a point
+// that cannot be read is stored as not read, its values unknown.
+void FuzzSettingsReplies(const std::string& value, int index) {
+    using namespace settings;
+    const int tenths = ThresholdTenths(value);
+    Require(!HasDisabledMark(value) || tenths == -5);
+    const auto address = AddressFromReply(value);
+    Require(!address || (*address >= 0 && *address <= 31));
+    if (const auto mode = TempCompModeOf(value)) {
+        Require(HasLetter(value, *mode));
+    }
+    if (const auto beeper = BeeperSettingOf(value)) {
+        Require(HasLetter(value, *beeper));
+    }
+    if (const auto state = OperatingStateOf(value)) {
+        Require(HasLetter(value, *state));
+    }
+
+    TempCompPoint point{1.5f, 7};
+    if (!ReadTempCompPoint(value, point)) {
+        Require(point.NotRead && point.Comp == 0 && point.Temp == 0);
+    } else {
+        Require(!point.NotRead);
+    }
+    point = {1.5f, 7};
+    const bool classOneRead = ReadClassOneTempCompPoint(value, index % kTempCompPoints, point);
+    Require(point.NotRead == !classOneRead);
+    Require(point.Temp == ClassOneTemperature(index % kTempCompPoints));
+    RFLevelPoint level{1.5f, 7};
+    if (ReadRFLevelPoint(value, level)) {
+        Require(!level.NotRead &&
+                ((level.Level >= 0 && level.Level <= 255) || level.Level == kPointOff));
+    } else {
+        Require(level.NotRead && level.Level == 0 && level.Volts == 0);
+    }
+    PiNPoint pin{7, 7};
+    const bool pinRead = ReadPiNPoint(value, index % kPiNPoints, pin);
+    Require(pin.AttenLevel == index % kPiNPoints && pin.NotRead == !pinRead);
+    Require(pinRead || pin.DAC == 0);
+}
+
+// A line is 79 characters of text without a control byte and its check character.
+bool IsSnapshotLine(std::string_view line) {
+    if (line.size() != snapshot::kLineTextLength + 1) {
+        return false;
+    }
+    const std::string_view text = line.substr(0, snapshot::kLineTextLength);
+    for (const unsigned char c : text) {
+        if (c < 32 || c == 127) {
+            return false;
+        }
+    }
+    return line.back() == ChecksumChar(text);
+}
+
+// The snapshot's pieces from any text: lines of their promised form, the code page's bytes, the
+// alarm lists and the offered file name.
+void FuzzSnapshotFormat(const std::string& bytes, bool latched) {
+    const std::string line = snapshot::FormatSnapshotLine(bytes);
+    Require(IsSnapshotLine(line));
+    for (std::size_t i = 0; i < snapshot::kLineTextLength; ++i) {
+        const auto c = static_cast<unsigned char>(i < bytes.size() ? bytes[i] : ' ');
+        Require(line[i] == (c < 32 || c == 127 ? '?' : char(c)));
+    }
+
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()),
+                                            qsizetype(bytes.size() / 2));
+    Require(snapshot::ToWindows1252(text).size() <= std::size_t(text.size()));
+
+    snapshot::AlarmNameList names;
+    for (int i = 0; i < kAlarmCount; ++i) {
+        names[std::size_t(i)] = "NAME" + std::to_string(i);
+    }
+    const std::vector<std::string> lines =
+        snapshot::AlarmListLines(bytes, "[active alarms] ", latched, names);
+    std::size_t count = 0;
+    for (int i = 0; i < kAlarmCount; ++i) {
+        count += bytes.find(AlarmLetter(i, latched)) != std::string::npos ? 1 : 0;
+    }
+    Require(lines.size() == std::max<std::size_t>(1, (count + 2) / 3));
+    for (const std::string& each : lines) {
+        Require(each.rfind("[active alarms] ", 0) == 0);
+    }
+
+    const QString name = snapshot::DefaultFileName(text);
+    Require(name.size() <= snapshot::kFileNameLength + 1);
+}
+
+// A snapshot in memory; the disk fails at a chosen line, or never.
+class MemorySink final : public snapshot::SnapshotSink {
+public:
+    MemorySink(bool opens, int failAt) : opens_(opens), failAt_(failAt) {}
+    bool Open() override { return open_ = opens_; }
+    bool WriteLine(std::string_view bytes) override {
+        if (!open_ || int(Lines.size()) == failAt_) {
+            Refused = true;
+            return false;
+        }
+        Lines.emplace_back(bytes);
+        return true;
+    }
+    bool Close() override { return std::exchange(open_, false); }
+    std::vector<std::string> Lines;
+    bool Refused = false; // a write failed
+
+private:
+    bool opens_;
+    int failAt_;
+    bool open_ = false;
+};
+
+// A whole snapshot of any device over any replies: every line but the end marker has its form and
+// the header comes first. A writer that fails says so once, and ends the file with the marker
+// unless the disk failed; one that succeeds wrote a whole file.
+void FuzzSnapshot(FuzzedDataProvider& input) {
+    platform::FakeCounter counter(1'000'000); // the items' pauses on virtual time
+    platform::SetCounterForTest(&counter);
+    int messages = 0;
+    widgets::SetMessageHookForTest(
+        [&messages](widgets::MessageIcon, const QString&, const QString&) { ++messages; });
+
+    snapshot::SnapshotDevice device;
+    device.DeviceType = input.ConsumeIntegralInRange<int16_t>(UnknownSSPA, RedundancyController);
+    device.FirmwareClass = input.ConsumeIntegralInRange<int16_t>(1, 3);
+    device.HardwarePlatform = input.ConsumeIntegralInRange<int16_t>(1, 4);
+    device.SingleModule = input.ConsumeBool();
+    device.KBand = input.ConsumeBool();
+    const bool opens = input.ConsumeIntegralInRange<int>(0, 15) != 0;
+    MemorySink sink(opens, input.ConsumeBool() ? input.ConsumeIntegralInRange<int>(0, 80) : -1);
+    snapshot::SnapshotJob job;
+    job.Sink = &sink;
+    job.Device = device;
+    job.AlarmNames = snapshot::AlarmNamesFor(
+        {device.DeviceType, device.HardwarePlatform, device.KBand, device.SingleModule});
+    job.Description = QString::fromUtf8(input.ConsumeRandomLengthString(60));
+    job.Clock = [] { return QDateTime(QDate(2026, 12, 29), QTime(10, 0, 0)); };
+    // As SendCommand answers: a reply that holds the text asked for and fits, or a failure.
+    job.Exchange = [&input](const std::string&, std::string& reply, uint8_t longest,
+                            const std::string& expected) {
+        if (input.remaining_bytes() == 0 || !input.ConsumeBool()) {
+            return false;
+        }
+        reply = input.ConsumeRandomLengthString(4);
+        reply += input.ConsumeBool() ? expected : std::string();
+        reply += input.ConsumeRandomLengthString(longest);
+        reply.resize(std::min<std::size_t>(reply.size(), longest));
+        return reply.find(expected) != std::string::npos;
+    };
+    const bool written = device.DeviceType == RedundancyController
+                             ? snapshot::WriteControllerSnapshot(job)
+                             : snapshot::WriteSSPASnapshot(job);
+
+    const std::vector<std::string>& lines = sink.Lines;
+    const bool marked = !lines.empty() && lines.back() == snapshot::kEndMarker;
+    if (written) {
+        Require(messages == 0 && !marked && !sink.Refused && lines.size() >= 3);
+    } else {
+        Require(messages == 1 && (marked || !opens || sink.Refused));
+    }
+    for (std::size_t i = 0; i + (marked ? 1 : 0) < lines.size(); ++i) {
+        Require(IsSnapshotLine(lines[i]));
+    }
+    const char* const header[] = {"[software] Teroval v2.01", "[file description] ",
+                                  "[time dd/mm/yyyy hh:mm:ss] 29/12/2026 10:00:00"};
+    for (std::size_t i = 0; i < 3 && i + (marked ? 1 : 0) < lines.size(); ++i) {
+        Require(lines[i].rfind(header[i], 0) == 0);
+    }
+    widgets::SetMessageHookForTest({});
+    platform::SetCounterForTest(nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    switch (input.ConsumeIntegralInRange<int>(0, 7)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 10)) {
     case 0: {
         const int address = input.ConsumeIntegralInRange<int>(0, 31);
         const std::string expected = input.ConsumeRandomLengthString(8);
@@ -283,6 +474,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FuzzIniWrite(input.ConsumeRemainingBytesAsString(), section, key, value, otherKey);
         break;
     }
+    case 7: {
+        const int index = input.ConsumeIntegralInRange<int>(0, 255);
+        FuzzSettingsReplies(input.ConsumeRemainingBytesAsString(), index);
+        break;
+    }
+    case 8: {
+        const bool latched = input.ConsumeBool();
+        FuzzSnapshotFormat(input.ConsumeRemainingBytesAsString(), latched);
+        break;
+    }
+    case 9:
+        FuzzSnapshot(input);
+        break;
     default:
         FuzzExchange(input);
         break;

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QIdentityProxyModel>
+#include <QImage>
 #include <QMessageBox>
+#include <QPointer>
+#include <memory>
 
 namespace widgets {
 namespace {
@@ -32,6 +36,58 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 QString DialogFilter(const FileFilter& filter) {
     const QString pattern = filter.Pattern == "*.*" ? QString("*") : filter.Pattern;
     return filter.Description + " (" + pattern + ")";
+}
+
+// Qt's file model gives the name column's header a new blank image at every paint, and Qt's
+// pixmap cache keeps each one under a key of its own: the first one, every time.
+class SteadyHeaderModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        QVariant data = QIdentityProxyModel::headerData(section, orientation, role);
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::DecorationRole &&
+            data.typeId() == QMetaType::QImage) {
+            if (blank_.isNull()) {
+                blank_ = data.value<QImage>();
+            }
+            return blank_;
+        }
+        return data;
+    }
+
+private:
+    mutable QImage blank_;
+};
+
+std::unique_ptr<QFileDialog> NewSaveDialog(QWidget* parent, const QString& title) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    // Qt's own dialog, the same on every desktop; it shows each filter's description alone.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setProxyModel(new SteadyHeaderModel(dialog.get()));
+    return dialog;
+}
+
+// The save dialog of a parent, built at its first use and kept with it: a new dialog builds its
+// icons and its file model anew, and Qt's pixmap cache keeps every icon they have drawn. None
+// for a dialog without a parent, or while the kept one is showing.
+QFileDialog* KeptSaveDialog(QWidget* parent, const QString& title) {
+    static QPointer<QFileDialog> kept;
+    static QString keptTitle;
+    if (!parent || (kept && kept->isVisible())) {
+        return nullptr;
+    }
+    if (kept && (kept->parentWidget() != parent || keptTitle != title)) {
+        delete kept; // hidden, so none of its code is running
+    }
+    if (!kept) {
+        kept = NewSaveDialog(parent, title).release(); // the parent owns it
+        keptTitle = title;
+    }
+    return kept;
 }
 
 } // namespace
@@ -74,28 +130,33 @@ std::optional<QString> AskSaveFileName(QWidget* parent, const SaveFileRequest& r
     if (saveFileHook) {
         return saveFileHook(request);
     }
-    QFileDialog dialog(parent, request.Title);
-    // Qt's own dialog, the same on every desktop; it shows each filter's description alone.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    std::unique_ptr<QFileDialog> temporary;
+    QPointer<QFileDialog> dialog = KeptSaveDialog(parent, request.Title);
+    if (!dialog) {
+        temporary = NewSaveDialog(parent, request.Title);
+        dialog = temporary.get();
+    }
     QStringList filters;
     for (const FileFilter& filter : request.Filters) {
         filters << DialogFilter(filter);
     }
-    dialog.setNameFilters(filters);
+    dialog->setNameFilters(filters);
     if (request.SelectedFilter >= 1 && request.SelectedFilter <= filters.size()) {
-        dialog.selectNameFilter(filters[request.SelectedFilter - 1]);
+        dialog->selectNameFilter(filters[request.SelectedFilter - 1]);
     }
     if (!request.Folder.isEmpty()) {
-        dialog.setDirectory(request.Folder);
+        dialog->setDirectory(request.Folder);
     }
-    dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted) {
+    dialog->selectFile(request.FileName);
+    const int result = dialog->exec();
+    if (!dialog) {
+        (void)temporary.release(); // its parent went while it was up, and took it along
         return std::nullopt;
     }
-    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
         return std::nullopt;
     }

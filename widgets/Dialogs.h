@@ -37,7 +37,8 @@ struct SaveFileRequest {
 };
 
 // Asks where to save a file, modally. The chosen path, or nothing when the operator cancelled or
-// the dialog failed. Asks before replacing an existing file; adds no extension.
+// the dialog failed. Asks before replacing an existing file; adds no extension. The dialog stays
+// with its parent for the next time, hidden.
 std::optional<QString> AskSaveFileName(QWidget* parent, const SaveFileRequest& request);
 
 // Tests see the boxes and beeps instead of the operator.

@@ -3,19 +3,23 @@
 #include "widgets/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -221,6 +225,91 @@ TEST(Dialogs, TheRealSaveDialogOffersTheFiltersFolderAndName) {
 
     WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     EXPECT_EQ(widgets::AskSaveFileName(nullptr, request), std::nullopt);
+}
+
+// A window's dialog is built once and kept with it (a new one each time fills Qt's pixmap cache
+// with its icons), so each request must show its own filters, filter, folder and name, whatever
+// the one before left; its file list's header gives the same image at every paint.
+TEST(Dialogs, TheKeptSaveDialogShowsEachRequestAfresh) {
+    QTemporaryDir morning;
+    QTemporaryDir evening;
+    ASSERT_TRUE(morning.isValid() && evening.isValid());
+    auto owner = std::make_unique<QWidget>();
+    struct Seen {
+        QPointer<QFileDialog> dialog;
+        QString filters;
+        QString selected;
+        QString folder;
+        QString name;
+        bool steadyHeader = false;
+    };
+    auto answer = [](Seen& seen, bool accept) {
+        WhenModal<QFileDialog>([&seen, accept](QFileDialog* dialog) {
+            seen.dialog = dialog;
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+                QStringList items;
+                for (int i = 0; i < types->count(); ++i) {
+                    items << types->itemText(i);
+                }
+                seen.filters = items.join("|");
+                seen.selected = types->currentText();
+            }
+            seen.folder = dialog->directory().absolutePath();
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                seen.name = name->text();
+            }
+            if (const QAbstractItemModel* model = dialog->proxyModel()) {
+                const auto image = [model] {
+                    return model->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QImage>();
+                };
+                seen.steadyHeader = !image().isNull() && image().cacheKey() == image().cacheKey();
+            }
+            if (accept) {
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+    };
+
+    widgets::SaveFileRequest first = kSnapshotRequest;
+    first.Folder = morning.path();
+    Seen one;
+    answer(one, true);
+    EXPECT_EQ(widgets::AskSaveFileName(owner.get(), first),
+              QDir(morning.path()).absoluteFilePath("Morning check"));
+
+    widgets::SaveFileRequest second = kSnapshotRequest;
+    second.Filters.push_back({"Snapshots", "*.snp"});
+    second.SelectedFilter = 1;
+    second.FileName = "Evening";
+    second.Folder = evening.path();
+    Seen two;
+    answer(two, false);
+    EXPECT_EQ(widgets::AskSaveFileName(owner.get(), second), std::nullopt);
+
+    ASSERT_TRUE(one.dialog);
+    EXPECT_EQ(two.dialog, one.dialog);
+    EXPECT_EQ(one.filters, "All Files (*.*)|Text Files(*.txt)");
+    EXPECT_EQ(one.selected, "Text Files(*.txt)");
+    EXPECT_EQ(one.folder, QDir(morning.path()).absolutePath());
+    EXPECT_EQ(one.name, "Morning check");
+    EXPECT_EQ(two.filters, "All Files (*.*)|Text Files(*.txt)|Snapshots");
+    EXPECT_EQ(two.selected, "All Files (*.*)");
+    EXPECT_EQ(two.folder, QDir(evening.path()).absolutePath());
+    EXPECT_EQ(two.name, "Evening");
+    EXPECT_TRUE(one.steadyHeader);
+
+    // The dialog goes with its window; the next window gets one of its own.
+    owner.reset();
+    EXPECT_FALSE(one.dialog);
+    auto next = std::make_unique<QWidget>();
+    Seen three;
+    answer(three, true);
+    EXPECT_EQ(widgets::AskSaveFileName(next.get(), first),
+              QDir(morning.path()).absoluteFilePath("Morning check"));
+    EXPECT_TRUE(three.dialog);
+    EXPECT_EQ(three.name, "Morning check");
 }
 
 } // namespace
