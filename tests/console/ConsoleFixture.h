@@ -1,9 +1,10 @@
 #pragma once
 
-// The main window on the offscreen platform, talking to the simulator over a pseudo-terminal
-// through the real serial adapter. Connect runs the polling loop inside its click, so a test
-// hands its actions to Run() as steps: each runs inside the loop's waits once its condition
-// holds, and the last one is followed by Disconnect.
+// The main window on the offscreen platform, talking to the simulated device on the scripted
+// port in virtual time (whole polling runs in no real time), or over a pseudo-terminal through
+// the real serial adapter for the end-to-end runs. Connect runs the polling loop inside its
+// click, so a test hands its actions to Run() as steps: each runs inside the loop's waits once
+// its condition holds, and the last one is followed by Disconnect.
 
 #include "console/frmMain.h"
 #include "link/SSPA_Public.h"
@@ -11,6 +12,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SerialPort.h"
 #include "sim/Simulator.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/Steps.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,12 +75,40 @@ struct TestWindow : widgets::LaunchedWindow {
     bool open = false;
 };
 
+// Every port a main window makes from now on is on the scripted line to the device.
+class ScriptedPorts {
+public:
+    explicit ScriptedPorts(std::function<sim::Simulator*()> device) : line_(std::move(device)) {
+        platform::SetSerialPortFactoryForTest([this] { return line_.NewPort(); });
+    }
+    ~ScriptedPorts() { platform::SetSerialPortFactoryForTest({}); }
+    ScriptedPorts(const ScriptedPorts&) = delete;
+    ScriptedPorts& operator=(const ScriptedPorts&) = delete;
+
+private:
+    test::ScriptedDevice line_;
+};
+
 using test::Do;
 using test::Step;
 using test::WaitFor;
 
+// The count commands from index from on, fewer at the end.
+inline std::vector<std::string> Slice(const std::vector<std::string>& all, size_t from,
+                                      size_t count) {
+    if (from >= all.size()) {
+        return {};
+    }
+    return std::vector<std::string>(all.begin() + long(from),
+                                    all.begin() + long(std::min(all.size(), from + count)));
+}
+
 class ConsoleTest : public ::testing::Test {
 protected:
+    // How the main window reaches the device; an end-to-end fixture sets PseudoTerminal.
+    enum class Line { Scripted, PseudoTerminal };
+    explicit ConsoleTest(Line line = Line::Scripted) : line_(line) {}
+
     void SetUp() override {
         SSPA_Public::ResetSharedState();
         storeScope_.emplace(store);
@@ -90,6 +121,7 @@ protected:
 
     void TearDown() override {
         frm.reset();
+        scripted_.reset();
         if (sim) {
             sim->Stop();
         }
@@ -100,13 +132,25 @@ protected:
         SSPA_Public::ResetSharedState();
     }
 
-    // The simulated device on port 1.
+    // The simulated device on port 1, before the main window is made: on the scripted line the
+    // window's port is made on it.
     void StartDevice(const sim::DeviceIdentity& identity = {}) {
         sim = std::make_unique<sim::Simulator>(sim::DeviceModel(identity));
+        if (line_ == Line::Scripted) {
+            ASSERT_FALSE(frm) << "the main window was made before its line";
+            if (!scripted_) {
+                scripted_ = std::make_unique<ScriptedPorts>([this] { return sim.get(); });
+            }
+            return;
+        }
         std::string error;
         ASSERT_TRUE(sim->Start(&error)) << error;
         platform::StorePortDevice(1, QString::fromStdString(sim->PortPath()));
     }
+    bool Scripted() const { return line_ == Line::Scripted; }
+    // How often the steps are checked: in virtual time at each pass of the event loop, each
+    // virtual millisecond, so that a step aimed inside a wait still lands in that wait.
+    int StepIntervalMs() const { return Scripted() ? 0 : 5; }
 
     void Load() {
         frm = std::make_unique<frmMain>();
@@ -126,7 +170,8 @@ protected:
                     done = true;
                     frm->cmdConnect->click();
                 }
-            });
+            },
+            StepIntervalMs());
     }
 
     std::vector<std::string> Sent() const { return sim->ReceivedCommandTexts(); }
@@ -161,5 +206,7 @@ protected:
     size_t stepsRun = 0;
 
 private:
+    Line line_;
+    std::unique_ptr<ScriptedPorts> scripted_;
     std::optional<platform::ScopedSettingsStoreForTest> storeScope_;
 };
