@@ -1,11 +1,13 @@
 // End to end over a pseudo-terminal and the real serial adapter: the alarm window's schedule for
-// each kind of device as the frames the device received, and a close given from another thread
-// while an exchange is on the line.
+// each kind of device as the frames the device received, a close given from another thread
+// while an exchange is on the line, and input given to the main window while the alarm window
+// identifies the device.
 
 #include "AlarmsFixture.h"
 
 #include "link/AlarmCatalogue.h"
 #include "link/Frame.h"
+#include "tests/support/QueuedInput.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -245,4 +247,42 @@ TEST_F(AlarmsEndToEnd, EveryWayOfClosingEndsTheLoopAfterItsWait) {
         frm.reset();
         sim.reset();
     }
+}
+
+// While the alarm window identifies the device, before it shows, the operator clicks the main
+// window's Disconnect and View and presses View's access key and the main window's close box:
+// none of it acts, then or once the alarm window has closed.
+TEST_F(AlarmsEndToEnd, NothingGivenToTheMainWindowDuringTheOpeningActs) {
+    StartDevice();
+    LoadWithAlarms();
+    std::atomic<bool> queued = false;
+    Run({Do("aim",
+            [&] {
+                const test::PlatformClick disconnect = test::ClickAt(frm->cmdConnect);
+                const test::PlatformClick view = test::ClickAt(frm->cmdViewAlarms);
+                QWindow* mainWindow = test::KeysTo(frm.get());
+                hook.Set([&queued, disconnect, view, mainWindow](const std::string& command) {
+                    if (command != "CT?") {
+                        return false;
+                    }
+                    test::Queue(disconnect);
+                    test::Queue(view);
+                    test::QueueKey(mainWindow, Qt::Key_V, Qt::AltModifier);
+                    test::QueueClose(mainWindow);
+                    queued = true;
+                    return true;
+                });
+            }),
+         Open(), WaitFor("alarm loop", [this] { return alarms->PollPasses() > 0; }), AfterPasses(2),
+         Do("close", [this] { QTest::mouseClick(alarms->cmdExit, Qt::LeftButton); }),
+         WaitFor("closed", [this] { return !alarms->IsOpen(); }), AfterCommands(4),
+         Do("still polling", [this] {
+             EXPECT_TRUE(frm->PollingActive());
+             EXPECT_TRUE(frm->isVisible());
+             EXPECT_TRUE(frm->windowTitle().contains(" : Connected to "));
+         })});
+    EXPECT_EQ(stepsRun, 8u);
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(observed->Launched, 1);
+    EXPECT_EQ(AlarmCommands().front(), "CT?");
 }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,37 @@ private:
     test::ScriptedDevice line_;
 };
 
+namespace test {
+
+// A hook on the device's side of the line: it runs as each accepted command comes in, before
+// the answer goes out, while the program waits for that answer without yielding (over a
+// pseudo-terminal on the simulator's thread, on the scripted line inside the port's write).
+// Input queued there (tests/support/QueuedInput.h) is input the operator gives while the
+// program is busy.
+class CommandHook {
+public:
+    // Runs for each command from now on until it returns true; an empty hook ends it.
+    using Hook = std::function<bool(const std::string& command)>;
+
+    void Set(Hook hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook_ = std::move(hook);
+    }
+
+    void Run(const std::string& command) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (hook_ && hook_(command)) {
+            hook_ = nullptr;
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    Hook hook_;
+};
+
+} // namespace test
+
 using test::Do;
 using test::Step;
 using test::WaitFor;
@@ -120,6 +152,7 @@ protected:
     }
 
     void TearDown() override {
+        hook.Set({});
         frm.reset();
         scripted_.reset();
         if (sim) {
@@ -136,6 +169,12 @@ protected:
     // window's port is made on it.
     void StartDevice(const sim::DeviceIdentity& identity = {}) {
         sim = std::make_unique<sim::Simulator>(sim::DeviceModel(identity));
+        sim->SetTrafficHandler(
+            [this](bool received, const std::string&, const sim::ReceivedFrame& frame) {
+                if (received && frame.Accepted) {
+                    hook.Run(frame.Command);
+                }
+            });
         if (line_ == Line::Scripted) {
             ASSERT_FALSE(frm) << "the main window was made before its line";
             if (!scripted_) {
@@ -199,6 +238,7 @@ protected:
     }
 
     platform::FakeSettingsStore store;
+    test::CommandHook hook; // on every device's line
     std::unique_ptr<sim::Simulator> sim;
     std::unique_ptr<frmMain> frm;
     std::vector<ShownMessage> messages;

@@ -1,11 +1,15 @@
 // End to end over a pseudo-terminal and the real serial adapter: the main window opens the port
 // stored for COM1, identifies each kind of device and polls its cycle, and closes the port on
-// Disconnect; a port that cannot open and a device that does not answer fail the connection.
+// Disconnect; a port that cannot open and a device that does not answer fail the connection;
+// and clicks given while a sender waits for the device wait for it.
 
 #include "ConsoleFixture.h"
 
+#include "tests/support/QueuedInput.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
+
+#include <QTest>
 
 using namespace SSPA_Public;
 using Commands = std::vector<std::string>;
@@ -139,4 +143,42 @@ TEST_F(ConsoleEndToEnd, ConnectFailures) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Connection Failed");
     EXPECT_EQ(Sent().back(), "G?");
+}
+
+// Two clicks on the gain's up arrow, queued from the simulator's thread while the first click's
+// gain is sent: the real adapter's wait for the answer lets neither in, and each steps and sends
+// in turn once the first has been answered.
+TEST_F(ConsoleEndToEnd, ClicksGivenWhileASenderWaitsFollowInOrder) {
+    StartDevice();
+    Load();
+    const auto gains = [this] {
+        Commands gains;
+        for (const std::string& c : Sent()) {
+            if (c.rfind("G=", 0) == 0) {
+                gains.push_back(c);
+            }
+        }
+        return gains;
+    };
+    Run({AfterCommands(4),
+         Do("click the up arrow",
+            [&] {
+                const QPoint upArrow(frm->updwnGainAdjust->width() / 2,
+                                     frm->updwnGainAdjust->height() / 4);
+                const test::PlatformClick click = test::ClickAt(frm->updwnGainAdjust, upArrow);
+                hook.Set([click](const std::string& command) {
+                    if (command.rfind("G=", 0) != 0) {
+                        return false;
+                    }
+                    test::Queue(click);
+                    test::Queue(click);
+                    return true;
+                });
+                QTest::mouseClick(frm->updwnGainAdjust, Qt::LeftButton, {}, upArrow);
+                EXPECT_EQ(gains(), (Commands{"G=-2.3"})) << "not yet";
+            }),
+         WaitFor("three gains", [&] { return gains().size() >= 3; }), AfterCommands(2)});
+    EXPECT_EQ(gains(), (Commands{"G=-2.3", "G=-2.1", "G=-1.9"}));
+    EXPECT_EQ(frm->txtGainAdjust->text(), "-1.9");
+    EXPECT_DOUBLE_EQ(sim->WithDevice([](sim::DeviceModel& d) { return d.State().Gain; }), -1.9);
 }
