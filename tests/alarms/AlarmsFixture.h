@@ -3,7 +3,8 @@
 // The alarm window opened from the main window's View button over the simulated device, as the
 // operator opens it: the console connects and polls, View opens the window from inside the
 // console's wait, and the steps then run inside the alarm window's own waits. The run ends with
-// Disconnect, which closes the window first.
+// Disconnect, which closes the window first. The line is the console fixture's: the scripted
+// port in virtual time, or a pseudo-terminal for the end-to-end runs.
 
 #include "alarms/Lamp.h"
 #include "alarms/frmAlarms.h"
@@ -42,6 +43,8 @@ private:
 
 class AlarmsTest : public ConsoleTest {
 protected:
+    explicit AlarmsTest(Line line = Line::Scripted) : ConsoleTest(line) {}
+
     void TearDown() override {
         observed.reset();
         alarms.reset(); // before the main window that owns it
@@ -56,11 +59,24 @@ protected:
     }
 
     // Connects, opens the alarm window once the console polls, and runs the steps once its loop
-    // has made its first pass.
+    // has made its first pass. In virtual time the loop starts at once: the start timer's half
+    // second is real time, which the steps here do not need (those that do use Run and Open).
     void RunInAlarms(std::vector<Step> steps, int timeoutMs = 15000) {
         std::vector<Step> all = {
             Open(), WaitFor("alarm loop", [this] { return alarms->PollPasses() > 0; })};
         all.insert(all.end(), steps.begin(), steps.end());
+        // The start tick as soon as the window shows, from a timer of its own as the loop's.
+        QTimer startAtOnce;
+        startAtOnce.setInterval(0);
+        QObject::connect(&startAtOnce, &QTimer::timeout, [this, &startAtOnce] {
+            if (alarms->isVisible() && alarms->tmrStartPolling.isActive()) {
+                startAtOnce.stop();
+                alarms->tmrStartPolling_Timer();
+            }
+        });
+        if (Scripted()) {
+            startAtOnce.start();
+        }
         Run(std::move(all), timeoutMs);
     }
 

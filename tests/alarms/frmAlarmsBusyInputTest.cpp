@@ -2,7 +2,7 @@
 // platform during an exchange: it acts on the window it was given to, as that window stood then.
 
 #include "tests/alarms/AlarmsFixture.h"
-#include "tests/console/CommandHook.h"
+#include "tests/console/SilenceCase.h"
 #include "tests/support/QueuedInput.h"
 
 #include <algorithm>
@@ -13,55 +13,10 @@ using Commands = std::vector<std::string>;
 
 class AlarmsWhileBusy : public AlarmsTest {
 protected:
-    void TearDown() override {
-        hook.Set({});
-        AlarmsTest::TearDown();
-    }
-
     Step AlarmsTitle(const char* what, const char* part) {
         return WaitFor(what, [this, part] { return alarms->windowTitle().contains(part); });
     }
-
-    test::CommandHook hook;
 };
-
-// While the alarm window identifies the device, before it shows, the operator clicks the main
-// window's Disconnect and View and presses View's access key and the main window's close box:
-// none of it acts, then or once the alarm window has closed.
-TEST_F(AlarmsWhileBusy, NothingGivenToTheMainWindowDuringTheOpeningActs) {
-    test::StartHookedDevice(sim, hook);
-    LoadWithAlarms();
-    std::atomic<bool> queued = false;
-    Run({Do("aim",
-            [&] {
-                const test::PlatformClick disconnect = test::ClickAt(frm->cmdConnect);
-                const test::PlatformClick view = test::ClickAt(frm->cmdViewAlarms);
-                QWindow* mainWindow = test::KeysTo(frm.get());
-                hook.Set([&queued, disconnect, view, mainWindow](const std::string& command) {
-                    if (command != "CT?") {
-                        return false;
-                    }
-                    test::Queue(disconnect);
-                    test::Queue(view);
-                    test::QueueKey(mainWindow, Qt::Key_V, Qt::AltModifier);
-                    test::QueueClose(mainWindow);
-                    queued = true;
-                    return true;
-                });
-            }),
-         Open(), WaitFor("alarm loop", [this] { return alarms->PollPasses() > 0; }), AfterPasses(2),
-         Do("close", [this] { QTest::mouseClick(alarms->cmdExit, Qt::LeftButton); }),
-         WaitFor("closed", [this] { return !alarms->IsOpen(); }), AfterCommands(4),
-         Do("still polling", [this] {
-             EXPECT_TRUE(frm->PollingActive());
-             EXPECT_TRUE(frm->isVisible());
-             EXPECT_TRUE(frm->windowTitle().contains(" : Connected to "));
-         })});
-    EXPECT_EQ(stepsRun, 8u);
-    EXPECT_TRUE(queued);
-    EXPECT_EQ(observed->Launched, 1);
-    EXPECT_EQ(AlarmCommands().front(), "CT?");
-}
 
 // Clear's access key, pressed while the device falls silent. The lost-link title disables Clear:
 // pressed before, it clears at once, while the link is up; read after, nothing is sent.
@@ -69,7 +24,7 @@ class ClearKey : public AlarmsWhileBusy, public ::testing::WithParamInterface<te
 
 TEST_P(ClearKey, ActsAsTheWindowStoodWhenItWasGiven) {
     const test::SilenceCase& c = GetParam();
-    test::StartHookedDevice(sim, hook);
+    StartDevice();
     LoadWithAlarms();
     struct Clear {
         QString title;

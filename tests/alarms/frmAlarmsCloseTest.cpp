@@ -1,97 +1,10 @@
-// Closing the alarm window by each of its ways, its watchdog, and the console's launchers while
-// it is open.
+// Closing the alarm window before its loop starts, its watchdog, and the console's launchers
+// while it is open (closing while an exchange is on the line is an end-to-end run).
 
 #include "AlarmsFixture.h"
 
-#include <QKeyEvent>
-#include <atomic>
-#include <thread>
-
 using namespace SSPA_Public;
 using Commands = std::vector<std::string>;
-
-namespace {
-
-// Runs action on the window's thread as soon as the device has received count frames: it is
-// handled in the wait that follows the exchange in flight.
-class DuringExchange {
-public:
-    DuringExchange(sim::Simulator& device, size_t count, QObject* context,
-                   std::function<void()> action)
-        : thread_([&device, count, context, action = std::move(action), this] {
-              while (!stop_ && !device.WaitForCommands(count, 50)) {
-              }
-              if (!stop_) {
-                  QMetaObject::invokeMethod(context, action, Qt::QueuedConnection);
-              }
-          }) {}
-    ~DuringExchange() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-} // namespace
-
-// Close, Esc, the close box and the console's CloseWindow each end the loop after the exchange
-// in flight and its wait: nothing more goes out, every timer stops, and closing again does
-// nothing.
-TEST_F(AlarmsTest, EveryWayOfClosingEndsTheLoopAfterItsWait) {
-    struct Case {
-        const char* what;
-        std::function<void(frmAlarms&)> close;
-    };
-    const Case cases[] = {
-        {"Close", [](frmAlarms& w) { w.cmdExit->click(); }},
-        {"Esc",
-         [](frmAlarms& w) {
-             QWidget* focus = w.focusWidget() ? w.focusWidget() : &w;
-             QTest::keyClick(focus, Qt::Key_Escape);
-         }},
-        {"close box", [](frmAlarms& w) { w.close(); }},
-        {"CloseWindow", [](frmAlarms& w) { w.CloseWindow(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResetSharedState();
-        StartDevice();
-        LoadWithAlarms();
-        std::unique_ptr<DuringExchange> trigger;
-        const size_t closeAfter = 6; // "CT?" and five of the schedule
-        Run({Open(), WaitFor("opened", [&] { return alarms->isVisible(); }),
-             Do("arm",
-                [&] {
-                    trigger =
-                        std::make_unique<DuringExchange>(*sim, observed->LaunchedAt + closeAfter,
-                                                         alarms.get(), [&] { c.close(*alarms); });
-                }),
-             WaitFor("closed", [&] { return observed->ReturnedAt.has_value(); }),
-             Do("closed",
-                [&] {
-                    EXPECT_FALSE(alarms->IsOpen());
-                    EXPECT_FALSE(alarms->isVisible());
-                    EXPECT_FALSE(alarms->tmrStartPolling.isActive());
-                    EXPECT_FALSE(alarms->tmrAlarmBeeper.isActive());
-                    EXPECT_FALSE(alarms->tmrForcePollResume.isActive());
-                    alarms->CloseWindow();
-                    alarms->cmdExit->click();
-                }),
-             AfterCommands(4)},
-            30000);
-        trigger.reset();
-        EXPECT_EQ(AlarmCommands().size(), closeAfter);
-        const Commands all = Sent();
-        EXPECT_EQ(std::count(all.begin(), all.end(), "CT?"), 2); // the console's and the window's
-        EXPECT_EQ(observed->Launched, 1);
-        alarms.reset();
-        frm.reset();
-        sim.reset();
-    }
-}
 
 // Close within half a second of the opening: no query after "CT?", and the window unloads on
 // the start tick.
@@ -136,7 +49,10 @@ TEST_F(AlarmsTest, WatchdogShowsItModelessAndTheConsoleRaisesAndClosesIt) {
                      Do("hold the loop up",
                         [&] {
                             EXPECT_TRUE(alarms->isModal());
-                            QTest::qWait(4500); // the loop waits below this step
+                            // two of the watchdog's ticks, four seconds of its timer, while
+                            // the loop waits below this step
+                            alarms->tmrForcePollResume_Timer();
+                            alarms->tmrForcePollResume_Timer();
                         }),
                      AfterPasses(1),
                      Do("modeless",

@@ -143,7 +143,8 @@ TEST_F(AlarmsTest, ClearSendsZAAndReadsTheAlarmsAgain) {
 }
 
 // A beep a second while an alarm is unacknowledged and notification is on, also for a letter
-// that has no lamp; none once everything is acknowledged, or with notification off.
+// that has no lamp; none once everything is acknowledged, or with notification off. The
+// beeper's ticks of three seconds are given here, as its timer of a second gives them.
 TEST_F(AlarmsTest, BeeperSoundsWhileAnAlarmIsUnacknowledged) {
     StartDevice();
     sim->WithDevice([](sim::DeviceModel& d) { d.RaiseAlarm('P'); });
@@ -160,29 +161,25 @@ TEST_F(AlarmsTest, BeeperSoundsWhileAnAlarmIsUnacknowledged) {
          [&] { sim->WithDevice([](sim::DeviceModel& d) { d.RaiseAlarm('V'); }); }, true},
         {"notification off", [] { AudibleNotify = false; }, false},
     };
-    std::vector<int> counts(phases.size());
-    QElapsedTimer clock;
+    std::vector<int> counts(phases.size(), -1);
     std::vector<Step> steps;
     for (size_t i = 0; i < phases.size(); ++i) {
         steps.push_back(Do(phases[i].what, [&, i] { phases[i].set(); }));
         steps.push_back(AfterPasses(11)); // the alarms read since the change
-        steps.push_back(Do("start counting", [&] {
+        steps.push_back(Do("three seconds", [&, i] {
+            EXPECT_TRUE(alarms->tmrAlarmBeeper.isActive());
             beeps = 0;
-            clock.start();
+            for (int second = 0; second < 3; ++second) {
+                alarms->tmrAlarmBeeper_Timer();
+            }
+            counts[i] = beeps;
         }));
-        steps.push_back(WaitFor("3.5 s", [&] { return clock.elapsed() >= 3500; }));
-        steps.push_back(Do("count", [&, i] { counts[i] = beeps; }));
     }
     ASSERT_TRUE(AudibleNotify); // the stored default
     RunInAlarms(steps, 30000);
     for (size_t i = 0; i < phases.size(); ++i) {
         SCOPED_TRACE(phases[i].what);
-        if (phases[i].beeps) {
-            EXPECT_GE(counts[i], 2);
-            EXPECT_LE(counts[i], 4);
-        } else {
-            EXPECT_EQ(counts[i], 0);
-        }
+        EXPECT_EQ(counts[i], phases[i].beeps ? 3 : 0);
     }
     EXPECT_FALSE(AlarmTable[21].Acknowledged);
 }

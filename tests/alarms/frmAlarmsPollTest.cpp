@@ -1,11 +1,9 @@
-// The alarm window's opening and polling loop against the simulated device: its schedule per
-// device kind, platform and module count, the readouts' texts, the link's titles and a failed
-// opening.
+// The alarm window's opening and polling loop against the simulated device: the controller's
+// schedule, the readouts' texts, the link's titles and a failed opening (the schedule of each
+// kind of SSPA is an end-to-end run).
 
 #include "AlarmsFixture.h"
 
-#include "link/AlarmCatalogue.h"
-#include "link/Frame.h"
 #include "widgets/FocusRules.h"
 #include "widgets/Frame.h"
 
@@ -21,151 +19,7 @@ QString Degrees(const char* text) {
     return QString::fromUtf8(text) + QChar(0x00B0) + "C";
 }
 
-// The letters whose lamp and label an SSPA shows, from "A" to "Z".
-QString ShownLetters(const frmAlarms& window) {
-    QString letters;
-    for (int i = 0; i < kAlarmCount; ++i) {
-        const auto* lamp = window.cmdAlarms[std::size_t(i)];
-        const auto* label = window.lblAlarmRows[std::size_t(i)];
-        if (lamp && !lamp->isHidden()) {
-            EXPECT_FALSE(label->isHidden()) << i;
-            letters += QChar('A' + i);
-        } else if (label) {
-            EXPECT_TRUE(label->isHidden()) << i;
-        }
-    }
-    return letters;
-}
-
 } // namespace
-
-TEST_F(AlarmsTest, SchedulePerDeviceKindPlatformAndModules) {
-    struct Case {
-        const char* type;
-        const char* firmware;
-        const char* platform;
-        int address;
-        Commands cycle; // after "CT?"
-        const char* shownLetters;
-        const char* lblC;
-        const char* lblH;
-        bool reflectedShown, lcShown, temp2Shown;
-        const char* reflectedText; // read also where it is hidden
-    };
-    const Case cases[] = {
-        // 120 W C band, firmware 6.0, platform 2: one module.
-        {"120W C-BAND",
-         "7734M-02 V6.0",
-         "Tesk-2",
-         0,
-         {"A?", "VR?", "VT?", "V5?", "V11?", "V11LC?", "V-10?", "V14?"},
-         "ABCDEFGHIJKLMOPRSTXYZ",
-         "11V rail low",
-         "Power Supply Thermal",
-         false,
-         true,
-         false,
-         ""},
-        // 240 W C band above 6.0 on platform 4, at address 5: two modules and the reflected level.
-        {"240W C-BAND",
-         "7734M-02 V6.10",
-         "Vorlix-B",
-         5,
-         {"A?", "VR?", "VR2?", "VT?", "VT2?", "V5?", "V11?", "V-10?", "V14?"},
-         "ABCDEFGHIJKLMNOPQTUXYZ",
-         "11V rail low",
-         "Fan Alarm",
-         true,
-         false,
-         true,
-         "12.4 dBm"},
-        // Firmware below 6.0 is platform 1 without asking.
-        {"80W K-BAND",
-         "7734M-02 V5.12",
-         "Tesk-2",
-         0,
-         {"A?", "VR?", "VT?", "VT2?", "V5?", "V11?", "V-10?", "V14?"},
-         "ABCDEFGIJKLMOPQTUXZ",
-         "9.3V rail low",
-         "Power Supply Thermal",
-         false,
-         false,
-         true,
-         ""},
-        // Band K on platform 4: "VR2?" goes out though its row is hidden.
-        {"40W K-BAND",
-         "7734M-02 V6.0",
-         "Vorlix",
-         0,
-         {"A?", "VR?", "VR2?", "VT?", "V5?", "V11?", "V-10?", "V14?"},
-         "ABCDEFGHIJKLMOPTXYZ",
-         "9.3V rail low",
-         "Fan Alarm",
-         false,
-         false,
-         false,
-         "12.4 dBm"},
-        // An SSPA of unknown type on platform 3.
-        {"Mystery amplifier",
-         "7734M-02 V6.0",
-         "Vorl",
-         0,
-         {"A?", "VR?", "VT?", "VT2?", "V5?", "V11?", "V-10?", "V14?"},
-         "ABCDEFGIJKLMOPQTUXYZ",
-         "11V rail low",
-         "Power Supply Thermal",
-         false,
-         false,
-         true,
-         ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        ResetSharedState();
-        sim::DeviceIdentity identity;
-        identity.TypeText = c.type;
-        identity.FirmwareLabel = c.firmware;
-        identity.PlatformText = c.platform;
-        identity.Address = c.address;
-        store.Preset(ProgramTitle, "Properties", "ConnectAddress", QString::number(c.address));
-        StartDevice(identity);
-        LoadWithAlarms();
-        const size_t wanted = 1 + c.cycle.size() + c.cycle.size() / 2;
-        RunInAlarms(
-            {WaitFor("a cycle and a half", [&] { return AlarmCommands().size() >= wanted; }),
-             Do("look", [&] {
-                 EXPECT_EQ(alarms->windowTitle(), QString("SSPA Alarms: Connected to ") + c.type);
-                 EXPECT_FALSE(alarms->fraAlarms->isHidden());
-                 EXPECT_TRUE(alarms->fraZelmAlarms->isHidden());
-                 EXPECT_EQ(ShownLetters(*alarms), c.shownLetters);
-                 EXPECT_EQ(alarms->lblAlarmRows[2]->text(), c.lblC);
-                 EXPECT_EQ(alarms->lblAlarmRows[7]->text(), c.lblH);
-                 EXPECT_EQ(!alarms->lblReflected->isHidden(), c.reflectedShown);
-                 EXPECT_EQ(!alarms->lbl11VLC->isHidden(), c.lcShown);
-                 EXPECT_EQ(!alarms->lblTemp2->isHidden(), c.temp2Shown);
-                 EXPECT_EQ(alarms->lblReflected->text(), c.reflectedText);
-                 if (!c.lcShown) {
-                     EXPECT_EQ(alarms->lbl11VLC->text(), "");
-                 }
-                 EXPECT_EQ(alarms->lblRF->text(), "35.2 dBm");
-             })});
-        Commands expected = {"CT?"};
-        expected.insert(expected.end(), c.cycle.begin(), c.cycle.end());
-        expected.insert(expected.end(), c.cycle.begin(),
-                        c.cycle.begin() + long(c.cycle.size() / 2));
-        const Commands sent = AlarmCommands();
-        ASSERT_GE(sent.size(), expected.size());
-        EXPECT_EQ(Commands(sent.begin(), sent.begin() + long(expected.size())), expected);
-        // Each as its exact frame at the device's address.
-        const auto frames = sim->ReceivedCommands();
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(frames[observed->LaunchedAt + i].Raw, BuildFrame(c.address, expected[i]));
-        }
-        alarms.reset();
-        frm.reset();
-        sim.reset();
-    }
-}
 
 TEST_F(AlarmsTest, ControllerReadsOnlyItsAlarmsOnEveryPass) {
     sim::DeviceIdentity identity = sim::DeviceIdentity::Controller();

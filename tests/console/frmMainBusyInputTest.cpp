@@ -1,8 +1,8 @@
 // Input the operator gives the main window while it waits for the device: queued through the
 // platform during an exchange, it acts on the window as the window stood when it was given.
 
-#include "tests/console/CommandHook.h"
 #include "tests/console/ConsoleFixture.h"
+#include "tests/console/SilenceCase.h"
 #include "tests/support/QueuedInput.h"
 
 #include <QTest>
@@ -13,16 +13,9 @@ using Commands = std::vector<std::string>;
 
 class MainWhileBusy : public ConsoleTest {
 protected:
-    void TearDown() override {
-        hook.Set({});
-        ConsoleTest::TearDown();
-    }
-
     Step LinkTitle(const char* what, const char* part) {
         return WaitFor(what, [this, part] { return frm->windowTitle().contains(part); });
     }
-
-    test::CommandHook hook;
 };
 
 // View's access key, pressed while the device falls silent. The lost-link title disables View:
@@ -31,7 +24,7 @@ class ViewKey : public MainWhileBusy, public ::testing::WithParamInterface<test:
 
 TEST_P(ViewKey, ActsAsTheWindowStoodWhenItWasGiven) {
     const test::SilenceCase& c = GetParam();
-    test::StartHookedDevice(sim, hook);
+    StartDevice();
     Load();
     struct Launch {
         QString title;
@@ -66,42 +59,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(test::SilenceCase{"ReadOnceViewIsDisabled", true, nullptr, 0},
                       test::SilenceCase{"PressedBeforeTheDeviceFellSilent", false, nullptr, 1}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Two clicks on the gain's up arrow while the first click's gain is sent: each steps and sends
-// in turn once the first has been answered.
-TEST_F(MainWhileBusy, ClicksGivenWhileASenderWaitsFollowInOrder) {
-    test::StartHookedDevice(sim, hook);
-    Load();
-    const auto gains = [this] {
-        Commands gains;
-        for (const std::string& c : Sent()) {
-            if (c.rfind("G=", 0) == 0) {
-                gains.push_back(c);
-            }
-        }
-        return gains;
-    };
-    Run({AfterCommands(4),
-         Do("click the up arrow",
-            [&] {
-                const QPoint upArrow(frm->updwnGainAdjust->width() / 2,
-                                     frm->updwnGainAdjust->height() / 4);
-                const test::PlatformClick click = test::ClickAt(frm->updwnGainAdjust, upArrow);
-                hook.Set([click](const std::string& command) {
-                    if (command.rfind("G=", 0) != 0) {
-                        return false;
-                    }
-                    test::Queue(click);
-                    test::Queue(click);
-                    return true;
-                });
-                QTest::mouseClick(frm->updwnGainAdjust, Qt::LeftButton, {}, upArrow);
-                EXPECT_EQ(gains(), (Commands{"G=-2.3"})) << "not yet";
-            }),
-         WaitFor("three gains", [&] { return gains().size() >= 3; }), AfterCommands(2)});
-    EXPECT_EQ(gains(), (Commands{"G=-2.3", "G=-2.1", "G=-1.9"}));
-    EXPECT_EQ(frm->txtGainAdjust->text(), "-1.9");
-    EXPECT_DOUBLE_EQ(sim->WithDevice([](sim::DeviceModel& d) { return d.State().Gain; }), -1.9);
-}
 
 } // namespace

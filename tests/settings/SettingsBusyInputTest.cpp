@@ -2,7 +2,6 @@
 // for the device: queued through the platform during an exchange, it acts only on the window it
 // was given to, as that window stood then.
 
-#include "tests/console/CommandHook.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/QueuedInput.h"
 
@@ -19,7 +18,7 @@ using Commands = std::vector<std::string>;
 class SettingsWhileBusy : public ConsoleTest {
 protected:
     void OpenMain() {
-        test::StartHookedDevice(sim, hook);
+        StartDevice();
         Load();
         settings = std::make_unique<frmSettings>(
             frm.get(), frm->lblRFLevel, [this](int address) { frm->SetConnectAddress(address); });
@@ -28,7 +27,6 @@ protected:
         QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }
     void TearDown() override {
-        hook.Set({});
         settings.reset(); // before its owner
         ConsoleTest::TearDown();
     }
@@ -88,7 +86,6 @@ protected:
         return settingsCommands;
     }
 
-    test::CommandHook hook;
     std::unique_ptr<frmSettings> settings;
     TestWindow alarmsWindow;
     int loadsEnded = 0;

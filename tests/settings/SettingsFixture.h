@@ -8,13 +8,12 @@
 
 #include "link/Identification.h"
 #include "link/SSPA_Public.h"
-#include "platform/FakeCounter.h"
 #include "platform/FakeSerialPort.h"
 #include "settings/frmSettings.h"
 #include "sim/Simulator.h"
 #include "support/LinkedPort.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/Steps.h"
-#include "tests/support/VirtualLoopTime.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FocusRules.h"
@@ -30,7 +29,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,33 +97,20 @@ inline void SetSharedIdentity(const sim::DeviceIdentity& identity) {
     SSPA_Public::DeviceAddress = uint8_t(identity.Address);
 }
 
-// The line to the simulated device on the scripted port in virtual time: every frame the link
-// writes is answered by the simulator as from its pseudo-terminal, logged and hit by its faults,
-// but at once; the transmit, reply and event-loop waits cost no real time.
+// The window's line to the simulated device on the scripted port in virtual time.
 class ScriptedLine {
 public:
-    explicit ScriptedLine(sim::Simulator& device) {
-        port_.SetPortOpen(true);
-        SSPA_Public::AttachPort(&port_);
-        port_.SetResponder([this, &device](const std::string& written) {
-            std::chrono::milliseconds delay{0};
-            const std::string reply = device.Answer(written, &delay).Reply;
-            if (delay.count() > 0) {
-                port_.DeliverAfter(reply, std::chrono::duration<double>(delay).count());
-                return std::string();
-            }
-            return reply;
-        });
+    explicit ScriptedLine(sim::Simulator& device) : line_([&device] { return &device; }) {
+        port_->SetPortOpen(true);
+        SSPA_Public::AttachPort(port_.get());
     }
     ~ScriptedLine() { SSPA_Public::AttachPort(nullptr); }
     ScriptedLine(const ScriptedLine&) = delete;
     ScriptedLine& operator=(const ScriptedLine&) = delete;
 
 private:
-    platform::FakeCounter counter_{1'000'000'000, 1'000};
-    platform::ScopedTestCounter installed_{counter_};
-    platform::FakeSerialPort port_{counter_};
-    test::VirtualLoopTime loopTime_{counter_};
+    test::ScriptedDevice line_;
+    std::unique_ptr<platform::FakeSerialPort> port_ = line_.NewPort();
 };
 
 // "RT01?" ... : the queries of a run of table points, numbered from first to last.

@@ -1,8 +1,8 @@
-// The snapshot window does not respond to input while it writes its file, and nothing the
-// operator gives meanwhile acts once it has closed: clicks and keys are queued through the
-// platform while the program waits for the device's answer to an item.
+// End to end over a pseudo-terminal and the real serial adapter: the snapshot window does not
+// respond to input while it writes its file, and nothing the operator gives meanwhile acts once
+// it has closed: clicks and keys are queued through the platform from the simulator's thread
+// while the program waits for the device's answer to an item.
 
-#include "tests/console/CommandHook.h"
 #include "tests/console/ConsoleFixture.h"
 
 #include "snapshot/frmSaveSnapshot.h"
@@ -22,6 +22,8 @@ using namespace snaptest;
 
 class SnapshotWhileWriting : public ConsoleTest {
 protected:
+    SnapshotWhileWriting() : ConsoleTest(Line::PseudoTerminal) {}
+
     void SetUp() override {
         ConsoleTest::SetUp();
         widgets::SetSaveFileHookForTest([this](const widgets::SaveFileRequest&) {
@@ -29,17 +31,15 @@ protected:
         });
     }
     void TearDown() override {
-        hook.Set({});
         widgets::SetSaveFileHookForTest({});
         ConsoleTest::TearDown();
     }
 
-    test::CommandHook hook;
     QTemporaryDir folder;
 };
 
 TEST_F(SnapshotWhileWriting, NothingGivenMeanwhileActsOnAnyWindowAfterwards) {
-    test::StartHookedDevice(sim, hook);
+    StartDevice();
     Load();
     frmSaveSnapshot snapshot(frm.get());
     frm->SnapshotWindow = &snapshot;

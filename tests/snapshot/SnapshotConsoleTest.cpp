@@ -1,5 +1,5 @@
-// File > Save Snapshot on the real main window, connected through the real serial port to the
-// simulated device on a pseudo-terminal: the file of each device kind, every line checked.
+// File > Save Snapshot on the real main window, connected to the simulated device on the
+// scripted port in virtual time: the file of each device kind, every line checked.
 
 #include "tests/console/ConsoleFixture.h"
 

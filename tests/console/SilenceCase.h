@@ -1,62 +1,18 @@
 #pragma once
 
-// A hook on the device's side of the line: it runs on the simulator's thread as each command
-// comes in, before the answer goes out, while the program waits for that answer without
-// yielding. Input queued there (tests/support/QueuedInput.h) is input the operator gives while
-// the program is busy.
+// An access key given while the device falls silent, from the console fixture's hook on the line
+// (input given while the program waits for the device).
 
-#include "platform/QtSerialPort.h"
 #include "sim/Simulator.h"
+#include "tests/console/ConsoleFixture.h"
 #include "tests/support/QueuedInput.h"
 
-#include <QString>
 #include <atomic>
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
-#include <mutex>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
 namespace test {
-
-class CommandHook {
-public:
-    // Runs for each command from now on, on the simulator's thread, until it returns true; an
-    // empty hook ends it.
-    using Hook = std::function<bool(const std::string& command)>;
-
-    void Set(Hook hook) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        hook_ = std::move(hook);
-    }
-
-    void Run(const std::string& command) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (hook_ && hook_(command)) {
-            hook_ = nullptr;
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    Hook hook_;
-};
-
-// The simulated device on port 1, as the console's fixture starts it, with the hook on its line.
-inline void StartHookedDevice(std::unique_ptr<sim::Simulator>& simulator, CommandHook& hook,
-                              const sim::DeviceIdentity& identity = {}) {
-    simulator = std::make_unique<sim::Simulator>(sim::DeviceModel(identity));
-    simulator->SetTrafficHandler(
-        [&hook](bool received, const std::string&, const sim::ReceivedFrame& frame) {
-            if (received && frame.Accepted) {
-                hook.Run(frame.Command);
-            }
-        });
-    std::string error;
-    ASSERT_TRUE(simulator->Start(&error)) << error;
-    platform::StorePortDevice(1, QString::fromStdString(simulator->PortPath()));
-}
 
 // An access key pressed as the device falls silent: during the first exchange that gets no
 // answer, or with the answer to a command after which the device says nothing more.
