@@ -2,42 +2,13 @@
 // console's polling back once the window has closed or been shown again modeless, and a
 // disconnect that closes it first.
 
-#include "tests/console/ConsoleFixture.h"
-
-#include "settings/frmSettings.h"
+#include "tests/settings/SettingsOverConsole.h"
 
 #include <QTest>
 
 using Commands = std::vector<std::string>;
 
-class SettingsFromConsole : public ConsoleTest {
-protected:
-    void OpenMain() {
-        Load();
-        settings = std::make_unique<frmSettings>(
-            frm.get(), frm->lblRFLevel, [this](int address) { frm->SetConnectAddress(address); });
-        frm->SettingsWindow = settings.get();
-        QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
-    }
-    void TearDown() override {
-        settings.reset(); // before its owner
-        ConsoleTest::TearDown();
-    }
-
-    // Chooses Options > SSPA Settings once the current step has returned, as the operator
-    // would from the polling loop's wait.
-    Step ChooseSettings() {
-        return Do("settings", [this] {
-            QTimer::singleShot(0, frm.get(), [this] { frm->mnuSSPASettings->trigger(); });
-        });
-    }
-    Step LoadEnded(int count) {
-        return WaitFor("the load", [this, count] { return loadsEnded >= count; });
-    }
-
-    std::unique_ptr<frmSettings> settings;
-    int loadsEnded = 0;
-};
+using SettingsFromConsole = SettingsOverConsole;
 
 TEST_F(SettingsFromConsole, PollingWaitsWhileTheWindowLoadsAndResumesWhenItCloses) {
     StartDevice();

@@ -2,10 +2,8 @@
 // for the device: queued through the platform during an exchange, it acts only on the window it
 // was given to, as that window stood then.
 
-#include "tests/console/ConsoleFixture.h"
+#include "tests/settings/SettingsOverConsole.h"
 #include "tests/support/QueuedInput.h"
-
-#include "settings/frmSettings.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -15,31 +13,14 @@ namespace {
 
 using Commands = std::vector<std::string>;
 
-class SettingsWhileBusy : public ConsoleTest {
+class SettingsWhileBusy : public SettingsOverConsole {
 protected:
     void OpenMain() {
         StartDevice();
-        Load();
-        settings = std::make_unique<frmSettings>(
-            frm.get(), frm->lblRFLevel, [this](int address) { frm->SetConnectAddress(address); });
-        frm->SettingsWindow = settings.get();
+        SettingsOverConsole::OpenMain();
         frm->AlarmsWindow = &alarmsWindow;
-        QObject::connect(settings.get(), &frmSettings::LoadEnded, [this] { ++loadsEnded; });
     }
-    void TearDown() override {
-        settings.reset(); // before its owner
-        ConsoleTest::TearDown();
-    }
-
-    // Options > SSPA Settings once the current step has returned, as from the polling wait.
-    Step ChooseSettings() {
-        return Do("settings", [this] {
-            QTimer::singleShot(0, frm.get(), [this] { frm->mnuSSPASettings->trigger(); });
-        });
-    }
-    Step Loaded() {
-        return WaitFor("the load", [this] { return loadsEnded > 0; });
-    }
+    Step Loaded() { return LoadEnded(1); }
     Step Closed() {
         return WaitFor("closed", [this] { return !settings->IsOpen(); });
     }
@@ -86,9 +67,7 @@ protected:
         return settingsCommands;
     }
 
-    std::unique_ptr<frmSettings> settings;
     TestWindow alarmsWindow;
-    int loadsEnded = 0;
     std::atomic<bool> queued = false;
 };
 
